@@ -1,0 +1,47 @@
+#include "conversion_job.h"
+
+#include <tinyxml2.h>
+
+#include "base_manager.h"
+#include "table_file.h"
+
+namespace tabvox {
+
+namespace {
+
+std::size_t file_name_start(const std::string& path) {
+  const std::size_t separator = path.find_last_of("/\\");
+  return separator == std::string::npos ? 0 : separator + 1;
+}
+
+// The success text names the file from its last "/" on; a path without one is shown whole.
+std::string saved_name(const std::string& save_file) {
+  const std::size_t slash = save_file.rfind('/');
+  return slash == std::string::npos ? save_file : save_file.substr(slash);
+}
+
+Job_result failure(const std::string& path, const std::string& problem) {
+  return {false, open_failure_text, path + ": " + problem};
+}
+
+}  // namespace
+
+std::string derived_save_path(const std::string& load_file) {
+  const std::size_t marker = load_file.find(".ct", file_name_start(load_file));
+  return load_file.substr(0, marker) + "_converted.ct";
+}
+
+Job_result convert_file(Emulator* source, Emulator* target, MODE mode, const std::string& load_file,
+                        std::string& save_file) {
+  Base_manager walker(source, target, mode);
+  tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+  if (std::string problem = load_table(document, load_file); !problem.empty()) return failure(load_file, problem);
+
+  if (save_file.empty()) save_file = derived_save_path(load_file);
+  walker.convert(&document);
+
+  if (std::string problem = save_table(document, save_file); !problem.empty()) return failure(save_file, problem);
+  return {true, success_text + saved_name(save_file), {}};
+}
+
+}  // namespace tabvox

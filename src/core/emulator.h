@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tinyxml2 {
+class XMLElement;
+}
+
+// Catalogue identifiers; 0 is never a valid one.
+enum EMU_ID : std::int32_t {
+  EPSXE_205 = 1,
+  EPSXE_202,
+  EPSXE_200,
+  EPSXE_1925,
+  EPSXE_190,
+  EPSXE_180,
+  EPSXE_170,
+  PSXFIN_113,
+  NOPSX_DEB,
+  NOPSX_TNY,
+  PSXEVEN_019,
+  DUCKSTATION,
+  MEDNAFEN_1213,
+  PCSXR_PGXP,
+  PCSX_DEB_VER2,
+  PCSX_DEB_VER1,
+  DESMUME_0911_X64,
+  MELONDS_093,
+};
+
+enum CONSOLE : std::int32_t { PSX = 0, NDS = 1 };
+
+// Conversions test for RELATIVE only; any other value means static output.
+enum MODE : std::int32_t { STATIC = 0, RELATIVE = 1 };
+
+// One emulator build: where it keeps the console's memory and the pointer expression that
+// reaches it. The target profile's class decides how a cheat-table entry is rewritten.
+class Emulator {
+ public:
+  Emulator(EMU_ID id, const std::string& version, std::uint64_t address, const std::string& offset,
+           CONSOLE console, const std::string& name);
+  Emulator(EMU_ID id, const std::string& version, std::uint64_t address, const std::string& offset,
+           CONSOLE console, const std::string& name, std::uint64_t module_base);
+  virtual ~Emulator();
+
+  Emulator(const Emulator&) = delete;
+  Emulator& operator=(const Emulator&) = delete;
+
+  // Rewrites one CheatEntry for this (target) profile; `source` is the profile the table was made for.
+  virtual void convert(tinyxml2::XMLElement* entry, Emulator* source, MODE mode) = 0;
+
+  // A new profile for `id`, owned by the caller. Throws std::string("Emulator not found").
+  static Emulator* get_instance(EMU_ID id);
+
+  // The entry's position inside console memory, from an address text written for `source`.
+  static std::int64_t get_raw_code(const std::string& text, Emulator* source);
+
+  EMU_ID get_id() const { return id; }
+  const std::string& get_sid() const { return sid; }
+  const std::string& get_name() const { return name; }
+  const std::string& get_version() const { return version; }
+  std::uint64_t get_address() const { return address; }
+  const std::string& get_offset() const { return offset; }
+  CONSOLE get_console() const { return console; }
+
+ private:
+  EMU_ID id;
+  std::string sid;
+  std::string name;
+  std::string version;
+  std::uint64_t address;
+  std::string offset;
+  CONSOLE console;
+  std::optional<std::uint64_t> module_base;  // relative-address profiles have none
+};
+
+// Console memory at a fixed address: entries can be written static or relative.
+class Static_emulator : public Emulator {
+ public:
+  using Emulator::Emulator;
+  void convert(tinyxml2::XMLElement* entry, Emulator* source, MODE mode) override;
+};
+
+// Console memory reached only through a pointer: entries are always written relative.
+class Relative_emulator : public Emulator {
+ public:
+  Relative_emulator(EMU_ID id, const std::string& version, std::uint64_t address, const std::string& offset,
+                    CONSOLE console, const std::string& name)
+      : Emulator(id, version, address, offset, console, name) {}
+  void convert(tinyxml2::XMLElement* entry, Emulator* source, MODE mode) override;
+};
+
+// Validating conversion of a plain number. Throws std::string("Emulator ID not found").
+EMU_ID get_emu_id(signed char value);

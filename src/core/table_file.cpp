@@ -1,0 +1,96 @@
+#include "table_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <tinyxml2.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace tabvox {
+
+namespace fs = std::filesystem;
+using tinyxml2::XMLDocument;
+
+namespace {
+
+std::string system_error_text() { return std::strerror(errno); }
+
+std::string parse_problem(const XMLDocument& document) {
+  switch (document.ErrorID()) {
+    case tinyxml2::XML_ERROR_EMPTY_DOCUMENT:
+      return "the file is empty or holds no XML element";
+    case tinyxml2::XML_ERROR_FILE_READ_ERROR:
+      return "the file could not be read";
+    case tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED:
+      return "elements are nested deeper than " + std::to_string(TINYXML2_MAX_ELEMENT_DEPTH) +
+             " levels (line " + std::to_string(document.ErrorLineNum()) + ")";
+    default:
+      return std::string("not well-formed XML: ") + document.ErrorName() + " at line " +
+             std::to_string(document.ErrorLineNum());
+  }
+}
+
+// New files get the usual permissions (0666 less the umask); a replaced file keeps its own.
+mode_t mode_for(const std::string& path) {
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0) return existing.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+std::string load_table(XMLDocument& document, const std::string& path) {
+  std::error_code ignored;
+  if (fs::is_directory(path, ignored)) return "it is a folder, not a file";
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return system_error_text();
+  document.LoadFile(file);
+  std::fclose(file);
+  return document.Error() ? parse_problem(document) : std::string();
+}
+
+std::string save_table(XMLDocument& document, const std::string& path) {
+  if (path.empty()) return "no output path was given";
+  const fs::path target(path);
+  std::error_code ignored;
+  if (fs::is_directory(target, ignored)) return "it is a folder, not a file";
+
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  // A hidden name in the same folder, so the final rename stays on one file system.
+  std::string hidden_name = target.filename().string();
+  hidden_name.insert(0, 1, '.').append(".XXXXXX");
+  std::string temporary = (folder / hidden_name).string();
+  const int descriptor = ::mkstemp(temporary.data());
+  if (descriptor < 0) return "cannot create a file in " + folder.string() + ": " + system_error_text();
+
+  std::FILE* file = ::fdopen(descriptor, "wb");
+  if (file == nullptr) {
+    const std::string problem = system_error_text();
+    ::close(descriptor);
+    ::unlink(temporary.c_str());
+    return problem;
+  }
+  document.SaveFile(file, false);
+  // Write errors such as a full disk surface at the flush, the sync or the close.
+  bool written = std::ferror(file) == 0 && std::fflush(file) == 0 && ::fsync(descriptor) == 0 &&
+                 ::fchmod(descriptor, mode_for(path)) == 0;
+  std::string problem = written ? std::string() : system_error_text();
+  if (std::fclose(file) != 0 && written) {
+    written = false;
+    problem = system_error_text();
+  }
+  if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
+    written = false;
+    problem = system_error_text();
+  }
+  if (!written) ::unlink(temporary.c_str());
+  return problem;
+}
+
+}  // namespace tabvox
