@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "conversion_job.h"
+#include "entry_error.h"
+#include "xml_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tabvox::test::profile;
+
+struct Derived {
+  const char* load_file;
+  const char* save_file;
+};
+
+std::ostream& operator<<(std::ostream& out, const Derived& c) { return out << c.load_file; }
+
+class DerivedSavePath : public testing::TestWithParam<Derived> {};
+
+TEST_P(DerivedSavePath, Is) { EXPECT_EQ(tabvox::derived_save_path(GetParam().load_file), GetParam().save_file); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, DerivedSavePath,
+    testing::Values(Derived{"C:/tables/game.ct", "C:/tables/game_converted.ct"},
+                    Derived{"C:/tables/game.CT", "C:/tables/game.CT_converted.ct"},
+                    Derived{"C:/tables/game.xml", "C:/tables/game.xml_converted.ct"},
+                    // Only the file name is searched: a folder name never moves the output elsewhere.
+                    Derived{"C:/my.ct files/game.ct", "C:/my.ct files/game_converted.ct"},
+                    Derived{"C:\\my.ct files\\game.ct", "C:\\my.ct files\\game_converted.ct"},
+                    Derived{"C:/my.ct files/game", "C:/my.ct files/game_converted.ct"},
+                    Derived{"C:/tables/game.cta", "C:/tables/game_converted.ct"},
+                    Derived{"a.ct.b.ct", "a_converted.ct"}, Derived{"game.ct", "game_converted.ct"}));
+
+class ConversionJob : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string test_name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test_name.begin(), test_name.end(), '/', '_');
+    folder = fs::temp_directory_path() / ("tabvox-job-" + std::to_string(::getpid()) + "-" + test_name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  std::string write(const std::string& name, const std::string& content) {
+    const fs::path path = folder / name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path.string();
+  }
+
+  static std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+  }
+
+  tabvox::Job_result run(const std::string& load_file, std::string& save_file, EMU_ID target_id = DUCKSTATION) {
+    const auto source = profile(EPSXE_205);
+    const auto target = profile(target_id);
+    return tabvox::convert_file(source.get(), target.get(), STATIC, load_file, save_file);
+  }
+
+  std::size_t files_in_folder() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+  }
+
+  fs::path folder;
+};
+
+const std::string table = "<CheatTable><CheatEntries><CheatEntry><Address>00D12120</Address></CheatEntry>"
+                          "</CheatEntries></CheatTable>";
+
+TEST_F(ConversionJob, DerivesTheOutputAndReportsWhereItSaved) {
+  const std::string input = write("game.ct", table);
+  std::string save_file;
+  const auto result = run(input, save_file, EPSXE_205);
+  EXPECT_TRUE(result.saved);
+  EXPECT_EQ(save_file, (folder / "game_converted.ct").string());
+  EXPECT_EQ(result.message, "The file has been converted Successfully\nSaved to: /game_converted.ct");
+  EXPECT_EQ(read(save_file),
+            "<CheatTable>\n    <CheatEntries>\n        <CheatEntry>\n            <Address>D12120</Address>\n"
+            "        </CheatEntry>\n    </CheatEntries>\n</CheatTable>\n");
+  EXPECT_EQ(read(input), table);
+}
+
+TEST_F(ConversionJob, UsesAGivenOutputPathUnchanged) {
+  std::string save_file = (folder / "new.xml").string();
+  const auto result = run(write("game.ct", table), save_file);
+  EXPECT_EQ(result.message, "The file has been converted Successfully\nSaved to: /new.xml");
+  EXPECT_EQ(save_file, (folder / "new.xml").string());
+  EXPECT_NE(read(save_file).find("6D16D8"), std::string::npos);
+}
+
+TEST_F(ConversionJob, SavedNameWithoutSlashIsShownWhole) {
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder);
+  std::string save_file = "out.ct";
+  const auto result = run(write("game.ct", table), save_file);
+  fs::current_path(previous);
+  EXPECT_EQ(result.message, "The file has been converted Successfully\nSaved to: out.ct");
+}
+
+TEST_F(ConversionJob, ConvertingOntoTheInputReplacesIt) {
+  const std::string input = write("game.ct", table);
+  std::string save_file = input;
+  EXPECT_TRUE(run(input, save_file).saved);
+  EXPECT_NE(read(input).find("6D16D8"), std::string::npos);
+  EXPECT_EQ(files_in_folder(), 1u);
+}
+
+TEST_F(ConversionJob, TablesWithoutEntriesAreSavedAsTheyAre) {
+  std::string save_file;
+  const auto result = run(write("notes.ct", "<Notes><CheatEntries/></Notes>"), save_file);
+  EXPECT_TRUE(result.saved);
+  EXPECT_EQ(read(save_file), "<Notes>\n    <CheatEntries/>\n</Notes>\n");
+}
+
+struct Unloadable {
+  const char* name;
+  const char* content;  // nullptr: no such file
+  const char* problem;
+};
+
+std::ostream& operator<<(std::ostream& out, const Unloadable& c) { return out << c.name; }
+
+class UnloadableInput : public ConversionJob, public testing::WithParamInterface<Unloadable> {};
+
+TEST_P(UnloadableInput, IsReportedAndNothingIsWritten) {
+  const std::string input = GetParam().content ? write("in.ct", GetParam().content) : (folder / "in.ct").string();
+  std::string save_file;
+  const auto result = run(input, save_file);
+  EXPECT_FALSE(result.saved);
+  EXPECT_EQ(result.message, "enable to open the file\n");
+  EXPECT_EQ(result.problem, input + ": " + GetParam().problem);
+  EXPECT_TRUE(save_file.empty());
+  EXPECT_EQ(files_in_folder(), GetParam().content ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, UnloadableInput,
+    testing::Values(Unloadable{"Missing", nullptr, "No such file or directory"},
+                    Unloadable{"Empty", "", "the file is empty or holds no XML element"},
+                    Unloadable{"Malformed", "<CheatTable>\n<CheatEntries>\n</CheatTable>",
+                               "not well-formed XML: XML_ERROR_MISMATCHED_ELEMENT at line 2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConversionJob, AFolderIsNotATable) {
+  std::string save_file;
+  const auto result = run(folder.string(), save_file);
+  EXPECT_EQ(result.message, "enable to open the file\n");
+  EXPECT_EQ(result.problem, folder.string() + ": it is a folder, not a file");
+}
+
+TEST_F(ConversionJob, UnwritableOutputIsReportedWithTheSameText) {
+  std::string save_file = (folder / "no such folder" / "out.ct").string();
+  const auto result = run(write("game.ct", table), save_file);
+  EXPECT_FALSE(result.saved);
+  EXPECT_EQ(result.message, "enable to open the file\n");
+  EXPECT_NE(result.problem.find("No such file or directory"), std::string::npos) << result.problem;
+}
+
+TEST_F(ConversionJob, AFailingEntryWritesNothingButTheDerivedNameIsKept) {
+  const std::string input = write("game.ct", "<CheatTable><CheatEntries><CheatEntry><Address>zz</Address>"
+                                             "</CheatEntry></CheatEntries></CheatTable>");
+  const std::string existing = write("game_converted.ct", "precious");
+  std::string save_file;
+  EXPECT_THROW(run(input, save_file), tabvox::Entry_error);
+  EXPECT_EQ(save_file, existing);
+  EXPECT_EQ(read(existing), "precious");
+  EXPECT_EQ(files_in_folder(), 2u);
+}
+
+TEST_F(ConversionJob, ConsoleMismatchWritesNothing) {
+  std::string save_file;
+  EXPECT_THROW(run(write("game.ct", table), save_file, MELONDS_093), std::string);
+  EXPECT_EQ(files_in_folder(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "emulator.h"
+#include "xml_support.h"
+
+namespace {
+
+using tabvox::test::compact;
+using tabvox::test::first_entry;
+using tabvox::test::parse;
+using tabvox::test::profile;
+using tabvox::test::table_with_entry;
+
+constexpr MODE other_mode = static_cast<MODE>(7);  // anything but RELATIVE means static output
+
+struct Case {
+  const char* name;
+  EMU_ID source;
+  EMU_ID target;
+  MODE mode;
+  const char* before;  // the entry's children
+  const char* after;
+};
+
+std::ostream& operator<<(std::ostream& out, const Case& c) { return out << '"' << c.name << '"'; }
+
+std::string converted(const Case& c) {
+  auto document = parse(table_with_entry(c.before));
+  const auto source = profile(c.source);
+  const auto target = profile(c.target);
+  target->convert(first_entry(*document), source.get(), c.mode);
+  return compact(*first_entry(*document));
+}
+
+class EntryConversion : public testing::TestWithParam<Case> {};
+
+TEST_P(EntryConversion, Rewrites) {
+  EXPECT_EQ(converted(GetParam()), std::string("<CheatEntry>") + GetParam().after + "</CheatEntry>");
+}
+
+#define DUCK R"("duckstation-qt-x64-ReleaseLTCG.exe"+6D16D8)"
+#define EPSXE R"("ePSXe.exe"+4E8E8)"
+
+// ePSXe 1.7.0 (console memory at 94C020, module at 400000) into ePSXe 2.0.5 (D12020).
+INSTANTIATE_TEST_SUITE_P(
+    IntoStaticTarget, EntryConversion,
+    testing::Values(
+        Case{"PlainStatic", EPSXE_170, EPSXE_205, STATIC, "<Address>0094C120</Address>", "<Address>D12120</Address>"},
+        Case{"PlainRelative", EPSXE_170, EPSXE_205, RELATIVE, "<Address>0094C120</Address>",
+             "<Address>" EPSXE "</Address><Offsets><Offset>100</Offset></Offsets>"},
+        Case{"ModuleRelativeStatic", EPSXE_170, EPSXE_205, STATIC, R"(<Address>"ePSXe.exe"+54C120</Address>)",
+             "<Address>D12120</Address>"},
+        Case{"AnyOtherModeIsStatic", EPSXE_170, EPSXE_205, other_mode, "<Address>0094C120</Address>",
+             "<Address>D12120</Address>"},
+        Case{"PointerStaticUsesFirstOffsetAndDropsOffsets", EPSXE_170, EPSXE_205, STATIC,
+             "<Address>not a number</Address><Offsets><Offset>100</Offset><Offset>4</Offset></Offsets>",
+             "<Address>D12120</Address>"},
+        Case{"PointerStaticWithEmptyAddress", EPSXE_170, EPSXE_205, STATIC,
+             "<Address/><Offsets><Offset>100</Offset></Offsets>", "<Address>D12120</Address>"},
+        Case{"PointerStaticKeepsASecondOffsets", EPSXE_170, EPSXE_205, STATIC,
+             "<Address>x</Address><Offsets><Offset>100</Offset></Offsets><Offsets><Offset>9</Offset></Offsets>",
+             "<Address>D12120</Address><Offsets><Offset>9</Offset></Offsets>"},
+        Case{"PointerRelativeOnlyReplacesAddress", EPSXE_170, EPSXE_205, RELATIVE,
+             "<Address>zz</Address><Offsets><Offset>zz</Offset><Offset>4</Offset></Offsets>",
+             "<Address>" EPSXE "</Address><Offsets><Offset>zz</Offset><Offset>4</Offset></Offsets>"},
+        Case{"SumWrapsToZero", EPSXE_205, EPSXE_205, STATIC, "<Address>0</Address>", "<Address>0</Address>"},
+        Case{"NegativeSumPrintsSixteenDigits", EPSXE_205, EPSXE_202, STATIC, "<Address>0</Address>",
+             "<Address>FFFFFFFFFFC23120</Address>"},
+        Case{"SameProfileDropsLeadingZeros", EPSXE_205, EPSXE_205, STATIC, "<Address>00D12120</Address>",
+             "<Address>D12120</Address>"},
+        Case{"DigitsAreUpperCase", DUCKSTATION, EPSXE_205, STATIC, "<Address>ab</Address>",
+             "<Address>D120CB</Address>"},
+        Case{"AttributesAreKept", EPSXE_205, EPSXE_205, STATIC, R"(<Address note="x">00D12120</Address>)",
+             R"(<Address note="x">D12120</Address>)"},
+        Case{"NewOffsetsComesLast", EPSXE_205, EPSXE_205, RELATIVE,
+             "<Address>00D12120</Address><CheatEntries/><Hotkeys/>",
+             "<Address>" EPSXE "</Address><CheatEntries/><Hotkeys/><Offsets><Offset>100</Offset></Offsets>"},
+        Case{"NoAddressIsUntouched", EPSXE_205, EPSXE_205, STATIC, "<Offsets><Offset>zz</Offset></Offsets>",
+             "<Offsets><Offset>zz</Offset></Offsets>"},
+        Case{"NdsProfiles", DESMUME_0911_X64, DESMUME_0911_X64, RELATIVE, "<Address>145411350</Address>",
+             R"(<Address>"DeSmuME_0.9.11_x64.exe"+44A828</Address><Offsets><Offset>100</Offset></Offsets>)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    IntoRelativeTarget, EntryConversion,
+    testing::Values(
+        Case{"PlainStatic", EPSXE_205, DUCKSTATION, STATIC, "<Address>00D12120</Address>",
+             "<Address>" DUCK "</Address><Offsets><Offset>100</Offset></Offsets>"},
+        Case{"PlainRelative", EPSXE_205, DUCKSTATION, RELATIVE, "<Address>00D12120</Address>",
+             "<Address>" DUCK "</Address><Offsets><Offset>100</Offset></Offsets>"},
+        Case{"BelowConsoleMemory", EPSXE_205, DUCKSTATION, STATIC, "<Address>00D12000</Address>",
+             "<Address>" DUCK "</Address><Offsets><Offset>FFFFFFFFFFFFFFE0</Offset></Offsets>"},
+        Case{"PointerKeepsOffsets", EPSXE_205, DUCKSTATION, STATIC,
+             "<Address></Address><Offsets><Offset>1F</Offset></Offsets>",
+             "<Address>" DUCK "</Address><Offsets><Offset>1F</Offset></Offsets>"},
+        Case{"FromRelativeSource", PSXFIN_113, DUCKSTATION, STATIC, "<Address>1F00</Address>",
+             "<Address>" DUCK "</Address><Offsets><Offset>1F00</Offset></Offsets>"},
+        Case{"NoAddressIsUntouched", EPSXE_205, DUCKSTATION, STATIC, "<Description>group</Description>",
+             "<Description>group</Description>"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An address starting with + or - is an offset from the parent entry: it moves with the parent.
+INSTANTIATE_TEST_SUITE_P(
+    ParentRelativeAddressesStay, EntryConversion,
+    testing::Values(Case{"PlusStatic", EPSXE_205, EPSXE_202, STATIC, "<Address>+10</Address>", "<Address>+10</Address>"},
+                    Case{"MinusRelative", EPSXE_205, EPSXE_202, RELATIVE, "<Address> -8</Address>",
+                         "<Address> -8</Address>"},
+                    Case{"IntoRelativeTarget", EPSXE_205, DUCKSTATION, STATIC, "<Address>+1E0*2</Address>",
+                         "<Address>+1E0*2</Address>"},
+                    Case{"Pointer", EPSXE_205, EPSXE_202, STATIC,
+                         "<Address>+4</Address><Offsets><Offset>10</Offset></Offsets>",
+                         "<Address>+4</Address><Offsets><Offset>10</Offset></Offsets>"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EntryConversion, ConvertingTwiceTakesThePointerPath) {
+  auto document = parse(table_with_entry("<Address>00D12120</Address>"));
+  const auto source = profile(EPSXE_205);
+  const auto target = profile(DUCKSTATION);
+  target->convert(first_entry(*document), source.get(), STATIC);
+  const std::string once = compact(*document);
+  target->convert(first_entry(*document), source.get(), STATIC);
+  EXPECT_EQ(compact(*document), once);
+}
+
+struct Failing {
+  const char* name;
+  EMU_ID target;
+  MODE mode;
+  const char* entry;
+  const char* message;  // what() of the raised exception
+};
+
+std::ostream& operator<<(std::ostream& out, const Failing& c) { return out << '"' << c.name << '"'; }
+
+class FailingEntry : public testing::TestWithParam<Failing> {};
+
+// Every failure leaves the entry exactly as it was.
+TEST_P(FailingEntry, RaisesAndLeavesTheEntryAlone) {
+  const Failing& c = GetParam();
+  auto document = parse(table_with_entry(c.entry));
+  const std::string before = compact(*document);
+  const auto source = profile(EPSXE_205);
+  const auto target = profile(c.target);
+  try {
+    target->convert(first_entry(*document), source.get(), c.mode);
+    ADD_FAILURE() << "converted without failure";
+  } catch (const std::logic_error& e) {
+    EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(compact(*document), before);
+}
+
+constexpr const char* no_text = "basic_string::_M_construct null not valid";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailingEntry,
+    testing::Values(Failing{"EmptyAddressStatic", EPSXE_202, STATIC, "<Address/>", no_text},
+                    Failing{"EmptyAddressRelativeTarget", DUCKSTATION, STATIC, "<Address></Address>", no_text},
+                    Failing{"AddressStartingWithElement", EPSXE_202, RELATIVE, "<Address><b/>10</Address>", no_text},
+                    Failing{"AddressNotANumber", DUCKSTATION, STATIC, "<Address>hero</Address>", "stoll"},
+                    Failing{"AddressOutOfRange", EPSXE_202, STATIC, "<Address>FFFFFFFFFFFFFFFF</Address>", "stoll"},
+                    Failing{"EmptyOffset", EPSXE_202, STATIC, "<Address/><Offsets><Offset/></Offsets>", no_text},
+                    Failing{"OffsetsWithoutOffset", EPSXE_202, STATIC, "<Address/><Offsets><X>1</X></Offsets>",
+                            no_text},
+                    Failing{"OffsetNotANumber", EPSXE_202, STATIC, "<Address/><Offsets><Offset>g</Offset></Offsets>",
+                            "stoll"},
+                    Failing{"DereferenceStatic", EPSXE_202, STATIC, "<Address>[\"ePSXe.exe\"+4E8E8]+100</Address>",
+                            "dereference"},
+                    Failing{"DereferenceRelativeTarget", DUCKSTATION, STATIC, "<Address>[ePSXe.exe+4]</Address>",
+                            "dereference"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EntryConversion, RelativeRewriteOfAPointerEntryNeverFails) {
+  auto document = parse(table_with_entry("<Address/><Offsets/>"));
+  const auto source = profile(EPSXE_205);
+  for (EMU_ID target_id : {EPSXE_202, DUCKSTATION}) {
+    const auto target = profile(target_id);
+    EXPECT_NO_THROW(target->convert(first_entry(*document), source.get(), RELATIVE));
+  }
+}
+
+}  // namespace
