@@ -1,0 +1,34 @@
+// The desktop window: converts a cheat table between two emulator builds of the same console.
+#include <QApplication>
+#include <QIcon>
+
+#include <iostream>
+#include <memory>
+
+#include "base_manager.h"
+#include "globals.h"
+#include "gui_exception.h"
+#include "main_window.h"
+#include "resource_folder.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  application.setWindowIcon(QIcon::fromTheme(QStringLiteral("tabvox")));
+  int status = 0;
+  try {
+    RESOURCE_FOLDER = find_resource_folder();
+    emulator_list = Base_manager::get_all_emulator();
+    const std::unique_ptr<Main_window> window(build_main_window());
+    window->show();
+    status = application.exec();
+  } catch (const Gui_exception& e) {
+    std::cout << "GUI Exception: " << e.what() << std::endl;
+    status = 1;
+  } catch (const std::exception& e) {
+    std::cout << e.what() << std::endl;
+    status = 1;
+  }
+  for (Emulator* profile : emulator_list) delete profile;
+  emulator_list.clear();
+  return status;
+}
