@@ -1,0 +1,197 @@
+// What the job does with inputs at the edges of what a cheat table can be: refused ones get a
+// message naming the file and the fault and write nothing; accepted ones convert with
+// everything but the addresses kept.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "robustness_support.h"
+#include "tree_compare.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tabvox::testing::Temp_folder;
+using tabvox::testing::table_with;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+std::string plain_entry(const std::string& address) {
+  return "    <CheatEntry>\n      <Description>\"Max HP\"</Description>\n      <Address>" + address +
+         "</Address>\n    </CheatEntry>";
+}
+
+// Entries nested `levels` deep, the deepest one plain. Its Address is the deepest element, at
+// depth 2 * levels + 2 counting CheatTable as 1.
+std::string nested_table(int levels) {
+  std::string open, close;
+  for (int level = 1; level < levels; ++level) {
+    open += "<CheatEntry><Description>\"Group\"</Description><CheatEntries>";
+    close = "</CheatEntries></CheatEntry>" + close;
+  }
+  return table_with(open + plain_entry(tabvox::testing::epsxe_205_address) + close);
+}
+
+// The reader refuses a document whose elements, with the document itself as one more level,
+// reach its depth limit: the deepest element may sit at depth TINYXML2_MAX_ELEMENT_DEPTH - 2.
+constexpr int deepest_loadable_element = TINYXML2_MAX_ELEMENT_DEPTH - 2;
+constexpr int levels_at_limit = (deepest_loadable_element - 2) / 2;
+
+std::string utf16(const std::string& ascii, bool little_endian, bool with_bom) {
+  std::string bytes = with_bom ? (little_endian ? "\xFF\xFE" : "\xFE\xFF") : "";
+  for (char c : ascii) {
+    bytes += little_endian ? std::string{c, '\0'} : std::string{'\0', c};
+  }
+  return bytes;
+}
+
+std::string random_bytes(std::size_t count) {
+  std::mt19937 generator(20261216);
+  std::string bytes;
+  for (std::size_t i = 0; i < count; ++i) bytes.push_back(static_cast<char>(generator() & 0xFF));
+  return bytes;
+}
+
+struct Refused_input {
+  std::string name;
+  std::string bytes;
+  std::string problem;  // part of the message after "<path>: "
+};
+
+void PrintTo(const Refused_input& input, std::ostream* out) { *out << input.name; }
+
+const std::string utf16_problem = "the file is UTF-16 text; save it as UTF-8 and convert it again";
+
+const Refused_input refused_inputs[] = {
+    {"empty", "", "the file is empty or holds no XML element"},
+    {"only_blanks", " \r\n\t\r\n", "the file is empty or holds no XML element"},
+    {"random_bytes", random_bytes(512), "not well-formed XML"},
+    {"unclosed_root", "<CheatTable>\n<CheatEntries>\n", "not well-formed XML"},
+    {"utf16_little_endian", utf16(table_with(plain_entry("00D12120")), true, true), utf16_problem},
+    {"utf16_big_endian", utf16(table_with(plain_entry("00D12120")), false, true), utf16_problem},
+    {"utf16_without_byte_order_mark", utf16("<CheatTable/>", true, false), utf16_problem},
+    {"nested_beyond_the_limit", nested_table(levels_at_limit + 1), "nested"},
+};
+
+class Refused_input_test : public ::testing::TestWithParam<Refused_input> {};
+
+TEST_P(Refused_input_test, names_the_file_and_the_fault_and_writes_nothing) {
+  const Temp_folder folder;
+  const fs::path input = folder.write("table.ct", GetParam().bytes);
+  const fs::path output = folder.path() / "out.ct";
+
+  const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, output);
+
+  EXPECT_FALSE(result.saved);
+  EXPECT_EQ(result.message, tabvox::open_failure_text);
+  EXPECT_THAT(result.problem, StartsWith(input.string() + ": "));
+  EXPECT_THAT(result.problem, HasSubstr(GetParam().problem));
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"table.ct"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, Refused_input_test, ::testing::ValuesIn(refused_inputs),
+                         [](const auto& info) { return info.param.name; });
+
+struct Accepted_input {
+  std::string name;
+  std::string bytes;
+  std::vector<std::string> output_holds;  // byte sequences the saved file must contain
+};
+
+void PrintTo(const Accepted_input& input, std::ostream* out) { *out << input.name; }
+
+std::string with_crlf(const std::string& text) {
+  std::string converted;
+  for (char c : text) converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return converted;
+}
+
+const std::string converted_address = std::string("<Address>") + tabvox::testing::epsxe_170_address + "</Address>";
+const std::string cdata_script = "<![CDATA[[ENABLE]\nmov eax,[esi+10] // a < b && c > d ]] still inside\n]]>";
+
+const Accepted_input accepted_inputs[] = {
+    {"utf8_byte_order_mark", "\xEF\xBB\xBF" + table_with(plain_entry("00D12120")),
+     {"\xEF\xBB\xBF<?xml", converted_address}},
+    {"entity_references",
+     table_with("    <CheatEntry>\n      <Description>\"Tom &amp; Jerry &#x41;&#66; &lt;3\"</Description>\n"
+                "      <Address>0&#x30;D12120</Address>\n    </CheatEntry>"),
+     {"\"Tom &amp; Jerry AB &lt;3\"", converted_address}},
+    {"cdata_script",
+     table_with("    <CheatEntry>\n      <Description>\"Script\"</Description>\n      <AssemblerScript>" +
+                cdata_script + "</AssemblerScript>\n    </CheatEntry>\n" + plain_entry("00D12120")),
+     {cdata_script, converted_address}},
+    {"windows_line_endings",
+     with_crlf(table_with("    <CheatEntry>\n      <Description>\"Lua\"</Description>\n      <LuaScript>a = 1\n"
+                          "b = 2</LuaScript>\n    </CheatEntry>\n" +
+                          plain_entry("\n        00D12120\n      "))),
+     // The reader turns each line ending inside a text into a line feed, as XML readers must.
+     {"<LuaScript>a = 1\nb = 2</LuaScript>", "<Address>94C120</Address>"}},
+    {"nested_at_the_limit", nested_table(levels_at_limit), {converted_address}},
+};
+
+class Accepted_input_test : public ::testing::TestWithParam<Accepted_input> {};
+
+TEST_P(Accepted_input_test, converts_the_address_and_keeps_the_rest) {
+  const Temp_folder folder;
+  const fs::path input = folder.write("table.ct", GetParam().bytes);
+  const fs::path output = folder.path() / "out.ct";
+
+  const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, output);
+
+  ASSERT_TRUE(result.saved) << result.problem;
+  const std::string saved = tabvox::testing::read_file(output);
+  for (const std::string& part : GetParam().output_holds) EXPECT_THAT(saved, HasSubstr(part));
+
+  tinyxml2::XMLDocument before(true, tinyxml2::PRESERVE_WHITESPACE);
+  tinyxml2::XMLDocument after(true, tinyxml2::PRESERVE_WHITESPACE);
+  ASSERT_EQ(before.LoadFile(input.c_str()), tinyxml2::XML_SUCCESS);
+  ASSERT_EQ(after.LoadFile(output.c_str()), tinyxml2::XML_SUCCESS) << after.ErrorStr();
+  EXPECT_EQ(tabvox::testing::difference_outside_addresses(before, after), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, Accepted_input_test, ::testing::ValuesIn(accepted_inputs),
+                         [](const auto& info) { return info.param.name; });
+
+// A Relative rewrite adds Offsets/Offset below the deepest Address, so a table at the reader's
+// limit comes out one level deeper than the reader takes back. Pinned so that a change is a
+// choice, not an accident.
+TEST(Nesting, relative_rewrite_at_the_limit_writes_a_table_one_level_deeper) {
+  const Temp_folder folder;
+  const fs::path input = folder.write("table.ct", nested_table(levels_at_limit));
+  const fs::path output = folder.path() / "out.ct";
+  const std::unique_ptr<Emulator> source(Emulator::get_instance(EPSXE_205));
+  const std::unique_ptr<Emulator> target(Emulator::get_instance(DUCKSTATION));
+  std::string save_file = output.string();
+
+  ASSERT_TRUE(tabvox::convert_file(source.get(), target.get(), RELATIVE, input.string(), save_file).saved);
+
+  tinyxml2::XMLDocument reread;
+  EXPECT_EQ(reread.LoadFile(output.c_str()), tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED);
+}
+
+TEST(Paths, spaces_and_non_ascii_letters_in_folder_and_file_names) {
+  const Temp_folder folder;
+  const fs::path subfolder = folder.path() / fs::u8path(u8"my tables \u00fc\u00df \u6d4b\u8bd5");
+  fs::create_directory(subfolder);
+  const fs::path input = subfolder / fs::u8path(u8"Spiel f\u00fcr J\u00fcrgen.ct");
+  std::ofstream(input, std::ios::binary) << table_with(plain_entry("00D12120"));
+  const std::unique_ptr<Emulator> source(Emulator::get_instance(EPSXE_205));
+  const std::unique_ptr<Emulator> target(Emulator::get_instance(EPSXE_170));
+  std::string save_file;  // derived from the input's name
+
+  const tabvox::Job_result result = tabvox::convert_file(source.get(), target.get(), STATIC, input.string(), save_file);
+
+  const fs::path expected = subfolder / fs::u8path(u8"Spiel f\u00fcr J\u00fcrgen_converted.ct");
+  ASSERT_TRUE(result.saved) << result.problem;
+  EXPECT_EQ(save_file, expected.string());
+  EXPECT_EQ(result.message, tabvox::success_text + ("/" + expected.filename().string()));
+  EXPECT_THAT(tabvox::testing::read_file(expected), HasSubstr(converted_address));
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "conversion_job.h"
+#include "emulator.h"
+
+namespace tabvox::testing {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class Temp_folder {
+ public:
+  Temp_folder();
+  ~Temp_folder();
+  Temp_folder(const Temp_folder&) = delete;
+  Temp_folder& operator=(const Temp_folder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path write(const std::string& name, const std::string& bytes) const;
+  std::vector<std::string> names() const;  // sorted, hidden files included
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string read_file(const std::filesystem::path& path);
+
+// A cheat table whose CheatEntries hold `entries`, written for ePSXe 2.0.5.
+std::string table_with(const std::string& entries);
+
+// The conversion every test here uses: ePSXe 2.0.5 to ePSXe 1.7.0, static addresses, so that
+// "00D12120" (raw code 100) becomes "94C120".
+Job_result convert_to_epsxe_170(const std::filesystem::path& input, const std::filesystem::path& output);
+inline constexpr const char* epsxe_205_address = "00D12120";
+inline constexpr const char* epsxe_170_address = "94C120";
+
+// Runs `step` in a forked child, so that resource limits or a dropped identity stay there, and
+// returns the child's exit status (-1 when it did not exit normally).
+int exit_status_in_child(const std::function<int()>& step);
+
+}  // namespace tabvox::testing
