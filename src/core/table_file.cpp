@@ -34,6 +34,17 @@ std::string parse_problem(const XMLDocument& document) {
   }
 }
 
+// tinyxml2 reads UTF-8 only; UTF-16 text would be reported as empty (big-endian) or malformed.
+bool is_utf16(std::FILE* file) {
+  unsigned char start[2] = {};
+  const bool read = std::fread(start, 1, 2, file) == 2;
+  std::rewind(file);
+  if (!read) return false;
+  const bool byte_order_mark = (start[0] == 0xFF && start[1] == 0xFE) || (start[0] == 0xFE && start[1] == 0xFF);
+  const bool ascii_in_two_bytes = (start[0] == '<' && start[1] == 0) || (start[0] == 0 && start[1] == '<');
+  return byte_order_mark || ascii_in_two_bytes;
+}
+
 // New files get the usual permissions (0666 less the umask); a replaced file keeps its own.
 mode_t mode_for(const std::string& path) {
   struct stat existing {};
@@ -50,8 +61,10 @@ std::string load_table(XMLDocument& document, const std::string& path) {
   if (fs::is_directory(path, ignored)) return "it is a folder, not a file";
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return system_error_text();
-  document.LoadFile(file);
+  const bool utf16 = is_utf16(file);
+  if (!utf16) document.LoadFile(file);
   std::fclose(file);
+  if (utf16) return "the file is UTF-16 text; save it as UTF-8 and convert it again";
   return document.Error() ? parse_problem(document) : std::string();
 }
 
