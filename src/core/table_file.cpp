@@ -73,6 +73,10 @@ std::string save_table(XMLDocument& document, const std::string& path) {
   const fs::path target(path);
   std::error_code ignored;
   if (fs::is_directory(target, ignored)) return "it is a folder, not a file";
+  // The rename below would get past a file its owner made read-only; refuse it as a write would.
+  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) {
+    return "the file cannot be replaced: " + system_error_text();
+  }
 
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   // A hidden name in the same folder, so the final rename stays on one file system.
