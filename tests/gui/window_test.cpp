@@ -228,7 +228,10 @@ class Window_test : public QObject {
   }
 
   void chooser_keeps_its_state_across_source_changes() {
-    choose("1", "1");
+    // Filling the target picker must not count as choosing its first item (a static-address one).
+    select(panel().combobox_from, "1");
+    QVERIFY(!panel().radio_static->isVisible());
+    select(panel().combobox_to, "1");
     QTest::mouseClick(panel().radio_relative, Qt::LeftButton);
     select(panel().combobox_from, "17");
     QCOMPARE(panel().combobox_to->count(), 2);
