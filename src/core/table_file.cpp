@@ -26,8 +26,9 @@ std::string parse_problem(const XMLDocument& document) {
     case tinyxml2::XML_ERROR_FILE_READ_ERROR:
       return "the file could not be read";
     case tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED:
-      return "elements are nested deeper than " + std::to_string(TINYXML2_MAX_ELEMENT_DEPTH) +
-             " levels (line " + std::to_string(document.ErrorLineNum()) + ")";
+      // The reader counts the document itself as a level and stops on reaching its limit.
+      return "elements are nested more than " + std::to_string(TINYXML2_MAX_ELEMENT_DEPTH - 2) +
+             " levels deep (line " + std::to_string(document.ErrorLineNum()) + ")";
     default:
       return std::string("not well-formed XML: ") + document.ErrorName() + " at line " +
              std::to_string(document.ErrorLineNum());

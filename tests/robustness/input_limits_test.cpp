@@ -76,7 +76,8 @@ const Refused_input refused_inputs[] = {
     {"utf16_little_endian", utf16(table_with(plain_entry("00D12120")), true, true), utf16_problem},
     {"utf16_big_endian", utf16(table_with(plain_entry("00D12120")), false, true), utf16_problem},
     {"utf16_without_byte_order_mark", utf16("<CheatTable/>", true, false), utf16_problem},
-    {"nested_beyond_the_limit", nested_table(levels_at_limit + 1), "nested"},
+    {"nested_beyond_the_limit", nested_table(levels_at_limit + 1),
+     "elements are nested more than " + std::to_string(deepest_loadable_element) + " levels deep"},
 };
 
 class Refused_input_test : public ::testing::TestWithParam<Refused_input> {};
