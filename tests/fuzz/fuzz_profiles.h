@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base_manager.h"
+
+namespace tabvox::fuzzing {
+
+// The whole catalogue, made once per fuzzing process.
+inline const std::vector<std::unique_ptr<Emulator>>& catalogue() {
+  static const std::vector<std::unique_ptr<Emulator>> profiles = [] {
+    std::vector<std::unique_ptr<Emulator>> all;
+    for (Emulator* profile : Base_manager::get_all_emulator()) all.emplace_back(profile);
+    return all;
+  }();
+  return profiles;
+}
+
+inline Emulator* profile_from(std::uint8_t byte) { return catalogue()[byte % catalogue().size()].get(); }
+
+// A profile of the same console as `source`, so that the walk gets past its console check.
+inline Emulator* partner_from(std::uint8_t byte, const Emulator& source) {
+  std::vector<Emulator*> same_console;
+  for (const auto& profile : catalogue()) {
+    if (profile->get_console() == source.get_console()) same_console.push_back(profile.get());
+  }
+  return same_console[byte % same_console.size()];
+}
+
+}  // namespace tabvox::fuzzing

@@ -1,0 +1,56 @@
+// Bytes to a converted document and back to text, as the job does it: byte 0 picks the source
+// profile, byte 1 a target of the same console, byte 2 the output style; the rest is the table.
+// A conversion may refuse an entry, but only with an Entry_error naming it, and it must never
+// turn a document that prints as readable XML into one that does not (except by reaching the
+// reader's depth limit: a rewrite adds Offsets below the deepest entry). The reader accepts some
+// ill-formed input, such as text beside the root, that it then cannot read back once printed;
+// such documents are not held to that.
+#include <tinyxml2.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "base_manager.h"
+#include "entry_error.h"
+#include "fuzz_profiles.h"
+
+namespace {
+
+constexpr std::size_t header_size = 3;
+
+bool converts(tinyxml2::XMLDocument& document, Emulator* source, Emulator* target, MODE mode) {
+  Base_manager walker(source, target, mode);
+  try {
+    walker.convert(&document);
+    return true;
+  } catch (const tabvox::Entry_error& error) {
+    if (std::string(error.what()).empty()) std::abort();
+    return false;
+  }
+}
+
+bool prints_readable_xml(const tinyxml2::XMLDocument& document) {
+  tinyxml2::XMLPrinter printer;
+  document.Print(&printer);
+  tinyxml2::XMLDocument reread(true, tinyxml2::PRESERVE_WHITESPACE);
+  reread.Parse(printer.CStr(), static_cast<std::size_t>(printer.CStrSize() - 1));
+  return !reread.Error() || reread.ErrorID() == tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < header_size) return 0;
+  Emulator* source = tabvox::fuzzing::profile_from(data[0]);
+  Emulator* target = tabvox::fuzzing::partner_from(data[1], *source);
+  const MODE mode = (data[2] & 1) != 0 ? RELATIVE : STATIC;
+
+  tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+  if (document.Parse(reinterpret_cast<const char*>(data + header_size), size - header_size) != tinyxml2::XML_SUCCESS) {
+    return 0;
+  }
+  const bool readable_before = prints_readable_xml(document);
+  if (converts(document, source, target, mode) && readable_before && !prints_readable_xml(document)) std::abort();
+  return 0;
+}
