@@ -19,6 +19,7 @@
 #include "globals.h"
 #include "gui_exception.h"
 #include "main_window.h"
+#include "resource_folder.h"
 
 namespace {
 
@@ -502,6 +503,25 @@ class Window_test : public QObject {
     } catch (const Gui_exception& e) {
       QVERIFY2(QString(e.what()).startsWith(folder + cause), e.what());
     }
+  }
+
+  void resources_are_found_from_any_working_directory_data() {
+    QTest::addColumn<bool>("in_working_directory");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("resources/ here") << true << "resources/";
+    // The build copies the resources beside the executables, this test's included.
+    QTest::newRow("none here") << false << QCoreApplication::applicationDirPath() + "/resources/";
+  }
+  void resources_are_found_from_any_working_directory() {
+    QFETCH(bool, in_working_directory);
+    QFETCH(QString, folder);
+    QTemporaryDir cwd;
+    if (in_working_directory) QVERIFY(QDir(cwd.path()).mkdir("resources"));
+    const QString kept = QDir::currentPath();
+    QDir::setCurrent(cwd.path());
+    const std::string found = find_resource_folder();
+    QDir::setCurrent(kept);
+    QCOMPARE(QString::fromStdString(found), folder);
   }
 
   void program_reports_unusable_resources_data() {
