@@ -1,5 +1,6 @@
 #include "converter_panel.h"
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QSignalBlocker>
 
@@ -38,6 +39,23 @@ void set_chooser_visible(const Converter_panel& panel, bool visible) {
   }
 }
 
+// A click on a radio button's caption checks the button, as a click on a button's own text would.
+class Caption_click : public QObject {
+ public:
+  Caption_click(QLabel* caption, QRadioButton* button) : QObject(caption), button(button) {
+    caption->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonRelease && button->isEnabled()) button->click();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QRadioButton* button;
+};
+
 void show_info(QListWidget* info, const QStringList& lines) {
   info->clear();
   info->addItems(lines);
@@ -74,6 +92,8 @@ void wire_panel(const Converter_panel& panel) {
     const QSignalBlocker quiet(panel.combobox_to);
     panel.combobox_to->clear();
   }
+  new Caption_click(panel.label_static, panel.radio_static);
+  new Caption_click(panel.label_relative, panel.radio_relative);
   // Switching styles reports the unchecked button first, so the checked one writes last.
   QObject::connect(panel.radio_static, &QRadioButton::toggled, panel.info,
                    [info = panel.info] { show_info(info, {QStringLiteral("Emulator static Addresses")}); });

@@ -255,6 +255,11 @@ class Window_test : public QObject {
     QCOMPARE(lines_of(panel().info), relative_lines);
     QTest::mouseClick(panel().radio_static, Qt::LeftButton);
     QCOMPARE(lines_of(panel().info), static_lines);
+    // The captions beside the buttons choose too.
+    QTest::mouseClick(panel().label_relative, Qt::LeftButton);
+    QVERIFY(panel().radio_relative->isChecked());
+    QTest::mouseClick(panel().label_static, Qt::LeftButton);
+    QVERIFY(panel().radio_static->isChecked());
   }
 
   void browse_dialogs_fill_the_path_boxes_data() {
