@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -112,6 +113,30 @@ TEST_F(Data_safety_test, converting_onto_the_input_replaces_it_whole_and_keeps_i
   EXPECT_THAT(converted, ::testing::Not(::testing::HasSubstr("00D12120")));
   EXPECT_THAT(converted, ::testing::EndsWith("</CheatTable>\n"));
   EXPECT_EQ(fs::status(input).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(Data_safety_test, a_link_is_written_through_and_stays_a_link) {
+  const fs::path link = folder.path() / "link.ct";
+  fs::create_symlink("table.ct", link);
+
+  const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(link, link);
+
+  ASSERT_TRUE(result.saved) << result.problem;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"link.ct", "table.ct"}));
+  EXPECT_THAT(read_file(input), ::testing::HasSubstr(tabvox::testing::epsxe_170_address));
+}
+
+TEST_F(Data_safety_test, a_pipe_at_the_output_path_is_refused_and_kept) {
+  const fs::path pipe = folder.path() / "out.ct";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+
+  const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, pipe);
+
+  EXPECT_FALSE(result.saved);
+  EXPECT_EQ(result.problem, pipe.string() + ": it is not a regular file");
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"out.ct", "table.ct"}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "entry_error.h"
 #include "robustness_support.h"
 #include "tree_compare.h"
 
@@ -174,6 +175,28 @@ TEST(Nesting, relative_rewrite_at_the_limit_writes_a_table_one_level_deeper) {
 
   tinyxml2::XMLDocument reread;
   EXPECT_EQ(reread.LoadFile(output.c_str()), tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED);
+}
+
+// A location below the target's console memory wraps to a sixteen-digit address that the
+// reader, which takes signed 64-bit numbers, refuses on the way back. The refusal must name the
+// entry and say why, never write a file.
+TEST(Wrapped_addresses, are_refused_on_the_way_back_with_the_entry_named) {
+  const Temp_folder folder;
+  const fs::path input = folder.write("table.ct", table_with(plain_entry("100")));
+  const fs::path there = folder.path() / "there.ct";
+  ASSERT_TRUE(tabvox::testing::convert_to_epsxe_170(input, there).saved);
+  ASSERT_THAT(tabvox::testing::read_file(there), HasSubstr("<Address>FFFFFFFFFFC3A100</Address>"));
+
+  const std::unique_ptr<Emulator> source(Emulator::get_instance(EPSXE_170));
+  const std::unique_ptr<Emulator> target(Emulator::get_instance(EPSXE_205));
+  std::string save_file = (folder.path() / "back.ct").string();
+  try {
+    tabvox::convert_file(source.get(), target.get(), STATIC, there.string(), save_file);
+    FAIL() << "the wrapped address was read";
+  } catch (const tabvox::Entry_error& error) {
+    EXPECT_THAT(error.what(), HasSubstr("entry \"Max HP\": Address \"FFFFFFFFFFC3A100\": number out of the signed"));
+  }
+  EXPECT_FALSE(fs::exists(save_file));
 }
 
 TEST(Paths, spaces_and_non_ascii_letters_in_folder_and_file_names) {
