@@ -55,6 +55,27 @@ mode_t mode_for(const std::string& path) {
   return 0666 & ~mask;
 }
 
+// A symbolic link is written through, so that it stays a link to the file it names.
+fs::path through_link(const std::string& path) {
+  std::error_code error;
+  if (!fs::is_symlink(path, error)) return path;
+  const fs::path resolved = fs::canonical(path, error);
+  return error ? fs::path(path) : resolved;
+}
+
+// Why whatever is at `target` must not be replaced by a new file, or "" when it may.
+std::string replace_refusal(const fs::path& target) {
+  std::error_code ignored;
+  const fs::file_status status = fs::status(target, ignored);
+  if (!fs::exists(status)) return {};
+  if (fs::is_directory(status)) return "it is a folder, not a file";
+  // Renaming over a device or a pipe would swap it for a plain file.
+  if (!fs::is_regular_file(status)) return "it is not a regular file";
+  // The rename would also get past a file its owner made read-only; refuse it as a write would.
+  if (::access(target.c_str(), W_OK) != 0) return "the file cannot be replaced: " + system_error_text();
+  return {};
+}
+
 }  // namespace
 
 std::string load_table(XMLDocument& document, const std::string& path) {
@@ -71,13 +92,8 @@ std::string load_table(XMLDocument& document, const std::string& path) {
 
 std::string save_table(XMLDocument& document, const std::string& path) {
   if (path.empty()) return "no output path was given";
-  const fs::path target(path);
-  std::error_code ignored;
-  if (fs::is_directory(target, ignored)) return "it is a folder, not a file";
-  // The rename below would get past a file its owner made read-only; refuse it as a write would.
-  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) {
-    return "the file cannot be replaced: " + system_error_text();
-  }
+  const fs::path target = through_link(path);
+  if (std::string refusal = replace_refusal(target); !refusal.empty()) return refusal;
 
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   // A hidden name in the same folder, so the final rename stays on one file system.
@@ -97,13 +113,13 @@ std::string save_table(XMLDocument& document, const std::string& path) {
   document.SaveFile(file, false);
   // Write errors such as a full disk surface at the flush, the sync or the close.
   bool written = std::ferror(file) == 0 && std::fflush(file) == 0 && ::fsync(descriptor) == 0 &&
-                 ::fchmod(descriptor, mode_for(path)) == 0;
+                 ::fchmod(descriptor, mode_for(target.string())) == 0;
   std::string problem = written ? std::string() : system_error_text();
   if (std::fclose(file) != 0 && written) {
     written = false;
     problem = system_error_text();
   }
-  if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
+  if (written && std::rename(temporary.c_str(), target.c_str()) != 0) {
     written = false;
     problem = system_error_text();
   }
