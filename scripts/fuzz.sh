@@ -4,6 +4,7 @@
 # caused it is left in build/fuzz/findings/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/setup.sh
 
 seconds="${FUZZ_SECONDS:-60}"
 cmake --preset fuzz >/dev/null

@@ -3,6 +3,7 @@
 # UndefinedBehaviorSanitizer (preset "sanitize", build/sanitize) and runs every test there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/setup.sh
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize
 ctest --preset sanitize
