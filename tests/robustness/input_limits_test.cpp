@@ -81,14 +81,21 @@ const Refused_input refused_inputs[] = {
      "elements are nested more than " + std::to_string(deepest_loadable_element) + " levels deep"},
 };
 
-class Refused_input_test : public ::testing::TestWithParam<Refused_input> {};
+// Writes the case's bytes as table.ct and converts them to out.ct beside it.
+template <typename Case>
+class Conversion_of : public ::testing::TestWithParam<Case> {
+ protected:
+  tabvox::Job_result convert() { return tabvox::testing::convert_to_epsxe_170(input, output); }
+
+  const Temp_folder folder;
+  const fs::path input = folder.write("table.ct", this->GetParam().bytes);
+  const fs::path output = folder.path() / "out.ct";
+};
+
+class Refused_input_test : public Conversion_of<Refused_input> {};
 
 TEST_P(Refused_input_test, names_the_file_and_the_fault_and_writes_nothing) {
-  const Temp_folder folder;
-  const fs::path input = folder.write("table.ct", GetParam().bytes);
-  const fs::path output = folder.path() / "out.ct";
-
-  const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, output);
+  const tabvox::Job_result result = convert();
 
   EXPECT_FALSE(result.saved);
   EXPECT_EQ(result.message, tabvox::open_failure_text);
@@ -137,14 +144,10 @@ const Accepted_input accepted_inputs[] = {
     {"nested_at_the_limit", nested_table(levels_at_limit), {converted_address}},
 };
 
-class Accepted_input_test : public ::testing::TestWithParam<Accepted_input> {};
+class Accepted_input_test : public Conversion_of<Accepted_input> {};
 
 TEST_P(Accepted_input_test, converts_the_address_and_keeps_the_rest) {
-  const Temp_folder folder;
-  const fs::path input = folder.write("table.ct", GetParam().bytes);
-  const fs::path output = folder.path() / "out.ct";
-
-  const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, output);
+  const tabvox::Job_result result = convert();
 
   ASSERT_TRUE(result.saved) << result.problem;
   const std::string saved = tabvox::testing::read_file(output);
