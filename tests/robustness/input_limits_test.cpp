@@ -202,6 +202,21 @@ TEST(Wrapped_addresses, are_refused_on_the_way_back_with_the_entry_named) {
   EXPECT_FALSE(fs::exists(save_file));
 }
 
+// Messages shorten long texts; a cut inside a letter would leave invalid UTF-8 on screen.
+TEST(Entry_messages, shorten_long_descriptions_between_letters) {
+  std::string letters;
+  for (int i = 0; i < 60; ++i) letters += "\u00fc";
+  const Temp_folder folder;
+  const fs::path input = folder.write(
+      "table.ct", table_with("<CheatEntry><Description>\"a" + letters + "\"</Description><Address>zz</Address></CheatEntry>"));
+  try {
+    tabvox::testing::convert_to_epsxe_170(input, folder.path() / "out.ct");
+    FAIL() << "the entry converted";
+  } catch (const tabvox::Entry_error& error) {
+    EXPECT_EQ(error.details().description, "a" + letters.substr(0, 39 * 2) + "...");
+  }
+}
+
 TEST(Paths, spaces_and_non_ascii_letters_in_folder_and_file_names) {
   const Temp_folder folder;
   const fs::path subfolder = folder.path() / fs::u8path(u8"my tables \u00fc\u00df \u6d4b\u8bd5");
