@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <exception>
 
 namespace tabvox {
@@ -26,9 +27,12 @@ std::string cause_of_current_failure() {
 
 // Keeps messages on one line and of a readable length, whatever the file holds.
 std::string excerpt(const std::string& text) {
+  std::size_t length = std::min(text.size(), longest_excerpt);
+  // Never cut inside a UTF-8 sequence: the message must stay valid text.
+  while (length > 0 && length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
   std::string shown;
-  for (char c : text.substr(0, longest_excerpt)) shown.push_back(static_cast<unsigned char>(c) < 0x20 ? ' ' : c);
-  if (text.size() > longest_excerpt) shown += "...";
+  for (char c : text.substr(0, length)) shown.push_back(static_cast<unsigned char>(c) < 0x20 ? ' ' : c);
+  if (text.size() > length) shown += "...";
   return shown;
 }
 
