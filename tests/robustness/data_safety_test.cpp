@@ -32,9 +32,11 @@ std::string large_table() {
 
 constexpr rlim_t file_size_limit = 4096;
 
-// Exit status of the child: 0 when the save was refused as a failure, 1 when it claimed success.
-int refused(const tabvox::Job_result& result) {
-  return !result.saved && result.message == tabvox::open_failure_text && !result.problem.empty() ? 0 : 1;
+// Exit status of the child: 0 when the save itself was refused as a failure (not the load,
+// which would prove nothing), 1 otherwise.
+int save_refused(const tabvox::Job_result& result, const fs::path& output) {
+  const bool names_output = result.problem.rfind(output.string() + ": ", 0) == 0;
+  return !result.saved && result.message == tabvox::open_failure_text && names_output ? 0 : 1;
 }
 
 int convert_on_a_full_disk(const fs::path& input, const fs::path& output) {
@@ -42,13 +44,13 @@ int convert_on_a_full_disk(const fs::path& input, const fs::path& output) {
   std::signal(SIGXFSZ, SIG_IGN);
   const rlimit limit{file_size_limit, file_size_limit};
   if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
-  return refused(tabvox::testing::convert_to_epsxe_170(input, output));
+  return save_refused(tabvox::testing::convert_to_epsxe_170(input, output), output);
 }
 
 // Root may write anywhere; an ordinary identity makes permissions count.
 int convert_without_root(const fs::path& input, const fs::path& output) {
   if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 2;
-  return refused(tabvox::testing::convert_to_epsxe_170(input, output));
+  return save_refused(tabvox::testing::convert_to_epsxe_170(input, output), output);
 }
 
 class Data_safety_test : public ::testing::Test {
