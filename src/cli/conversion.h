@@ -1,0 +1,14 @@
+#pragma once
+
+#include <ostream>
+
+#include "arguments.h"
+
+namespace tabvox::cli {
+
+// Converts every input of the request in turn, one failure never stopping the others. Prints
+// where each converted table was saved to `out`, and each failure, naming the input and the
+// cause, to `err`. Returns exit_converted, or exit_input_failed when any input failed.
+int convert_inputs(const Conversion_request& request, std::ostream& out, std::ostream& err);
+
+}  // namespace tabvox::cli
