@@ -1,0 +1,428 @@
+// Runs the real tabvox-convert on temporary files: what it prints, its exit status, and what it
+// writes or, on failure, leaves alone.
+#include <fcntl.h>
+#include <unistd.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "cli_support.h"
+
+namespace cli_test {
+namespace {
+
+using ::testing::HasSubstr;
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> fields_of(const std::string& line) {
+  std::vector<std::string> fields;
+  std::istringstream stream(line);
+  for (std::string field; std::getline(stream, field, '\t');) fields.push_back(field);
+  return fields;
+}
+
+// Root ignores permission bits, so whether a folder refuses new files is found out by trying.
+bool can_create_in(const fs::path& folder) {
+  const std::string probe = (folder / ".tabvox-probe").string();
+  const int descriptor = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  if (descriptor < 0) return false;
+  ::close(descriptor);
+  ::unlink(probe.c_str());
+  return true;
+}
+
+constexpr const char* duckstation_pointer = "<Address>\"duckstation-qt-x64-ReleaseLTCG.exe\"+6D16D8</Address>";
+
+class Cli : public ::testing::Test {
+ protected:
+  // Runs in the temporary folder, so relative paths name files in it.
+  Run_result run(const std::vector<std::string>& arguments) const { return run_converter(arguments, folder.path()); }
+
+  fs::path put(const std::string& name, const std::string& content) const {
+    const fs::path path = folder / name;
+    write_file(path, content);
+    return path;
+  }
+
+  std::string full(const std::string& name) const { return (fs::canonical(folder.path()) / name).string(); }
+
+  Temporary_folder folder;
+};
+
+// --- success ---
+
+TEST_F(Cli, ConvertsToTheDerivedPathAndPrintsItsFullPath) {
+  put("game.ct", sample_table());
+  const Run_result result = run({"--from", "epsxe205", "--to", "duckstation", "game.ct"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out, "game.ct: saved to " + full("game_converted.ct") + "\n");
+
+  const std::string converted = read_file(folder / "game_converted.ct");
+  EXPECT_THAT(converted, HasSubstr(duckstation_pointer));
+  for (const char* offset : {"8A884", "A0D0", "A0D2", "8B2C0"}) {
+    EXPECT_THAT(converted, HasSubstr(std::string("<Offset>") + offset + "</Offset>")) << offset;
+  }
+  EXPECT_EQ(read_file(folder / "game.ct"), sample_table()) << "the input is never changed";
+  EXPECT_EQ(names_in(folder.path()), (std::vector<std::string>{"game.ct", "game_converted.ct"}));
+}
+
+TEST_F(Cli, WritesToTheGivenOutputPathUnchanged) {
+  put("game.ct", sample_table());
+  fs::create_directory(folder / "out");
+  const Run_result result = run({"--from", "1", "--to", "2", "--mode", "static", "-o", "out/for 2.0.2.xml", "game.ct"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "game.ct: saved to " + full("out/for 2.0.2.xml") + "\n");
+
+  const std::string converted = read_file(folder / "out/for 2.0.2.xml");
+  for (const char* address : {"9BF9C4", "93F210", "93F212", "9C0400"}) {
+    EXPECT_THAT(converted, HasSubstr(std::string("<Address>") + address + "</Address>")) << address;
+  }
+  EXPECT_EQ(converted.find("<Offsets>"), std::string::npos) << "a static rewrite drops the pointer's Offsets";
+  EXPECT_EQ(names_in(folder.path()), (std::vector<std::string>{"game.ct", "out"}));
+}
+
+TEST_F(Cli, AcceptsIdsAndKeysInAnyLetterCase) {
+  put("game.ct", sample_table());
+  ASSERT_EQ(run({"--from", "1", "--to", "12", "-o", "by_id.ct", "game.ct"}).status, 0);
+  ASSERT_EQ(run({"--from", "ePSXe205", "--to", "DUCKSTATION", "-o", "by_key.ct", "game.ct"}).status, 0);
+  EXPECT_EQ(read_file(folder / "by_id.ct"), read_file(folder / "by_key.ct"));
+}
+
+TEST_F(Cli, IgnoresTheModeForARelativeAddressTarget) {
+  put("game.ct", sample_table());
+  ASSERT_EQ(run({"--from", "1", "--to", "12", "-o", "none.ct", "game.ct"}).status, 0);
+  ASSERT_EQ(run({"--from", "1", "--to", "12", "--mode", "static", "-o", "static.ct", "game.ct"}).status, 0);
+  ASSERT_EQ(run({"--from", "1", "--to", "12", "--mode", "relative", "-o", "relative.ct", "game.ct"}).status, 0);
+  EXPECT_EQ(read_file(folder / "none.ct"), read_file(folder / "static.ct"));
+  EXPECT_EQ(read_file(folder / "none.ct"), read_file(folder / "relative.ct"));
+}
+
+TEST_F(Cli, ReplacesAnExistingOutputFile) {
+  put("game.ct", sample_table());
+  put("game_converted.ct", "an older conversion");
+  const Run_result result = run({"--from", "1", "--to", "12", "game.ct"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_THAT(read_file(folder / "game_converted.ct"), HasSubstr(duckstation_pointer));
+}
+
+TEST_F(Cli, ConvertsOntoTheInputPathWhenAskedTo) {
+  put("game.ct", sample_table());
+  const Run_result result = run({"--from", "1", "--to", "12", "-o", "game.ct", "game.ct"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_THAT(read_file(folder / "game.ct"), HasSubstr(duckstation_pointer));
+  EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"game.ct"});
+}
+
+TEST_F(Cli, HandlesSpacesAndNonAsciiInPaths) {
+  fs::create_directory(folder / "my.ct files");
+  put("my.ct files/Spiel \xC3\xBC.ct", sample_table());
+  const Run_result result = run({"--from", "1", "--to", "12", "my.ct files/Spiel \xC3\xBC.ct"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "my.ct files/Spiel \xC3\xBC.ct: saved to " + full("my.ct files/Spiel \xC3\xBC_converted.ct") + "\n");
+  EXPECT_TRUE(fs::exists(folder / "my.ct files/Spiel \xC3\xBC_converted.ct"));
+}
+
+TEST_F(Cli, ConvertsEveryInput) {
+  put("a.ct", sample_table());
+  put("b.ct", sample_table());
+  const Run_result result = run({"--from", "1", "--to", "12", "a.ct", "b.ct"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(lines_of(result.out), (std::vector<std::string>{"a.ct: saved to " + full("a_converted.ct"),
+                                                            "b.ct: saved to " + full("b_converted.ct")}));
+}
+
+// --- information ---
+
+TEST_F(Cli, ListsEveryProfileInIdOrder) {
+  const Run_result result = run({"--list"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  const std::vector<std::string> lines = lines_of(result.out);
+  ASSERT_EQ(lines.size(), 18u);
+  EXPECT_EQ(lines.front(), "1\tepsxe205\tPSX\tstatic\tePSXe 2.0.5");
+  EXPECT_EQ(lines[11], "12\tduckstation\tPSX\trelative\tDuckstation 0.1-4743-g8864b48c");
+  EXPECT_EQ(lines[12], "13\tmednafen\tPSX\tstatic\tMednafen 1.21.3");
+  EXPECT_EQ(lines[16], "17\tdesmume\tNDS\tstatic\tDeSmuME 0.9.11_x64");
+  EXPECT_EQ(lines.back(), "18\tmelonds\tNDS\trelative\tmelonDS 0.9.3");
+
+  std::vector<std::string> keys;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<std::string> fields = fields_of(lines[i]);
+    ASSERT_EQ(fields.size(), 5u) << lines[i];
+    EXPECT_EQ(fields[0], std::to_string(i + 1));
+    for (char c : fields[1]) EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-') << fields[1];
+    EXPECT_TRUE(fields[2] == "PSX" || fields[2] == "NDS") << lines[i];
+    EXPECT_TRUE(fields[3] == "static" || fields[3] == "relative") << lines[i];
+    keys.push_back(fields[1]);
+  }
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end()) << "every key names one profile";
+}
+
+TEST_F(Cli, EveryListedKeyWorksInPlaceOfItsId) {
+  put("game.ct", sample_table());
+  for (const std::string& line : lines_of(run({"--list"}).out)) {
+    const std::vector<std::string> fields = fields_of(line);
+    if (fields[2] != "PSX") continue;
+    const Run_result by_id = run({"--from", "1", "--to", fields[0], "--mode", "static", "-o", "id.ct", "game.ct"});
+    const Run_result by_key = run({"--from", "1", "--to", fields[1], "--mode", "static", "-o", "key.ct", "game.ct"});
+    ASSERT_EQ(by_id.status, 0) << line << by_id.err;
+    ASSERT_EQ(by_key.status, 0) << line << by_key.err;
+    EXPECT_EQ(read_file(folder / "id.ct"), read_file(folder / "key.ct")) << line;
+  }
+}
+
+TEST_F(Cli, PrintsItsVersion) {
+  const Run_result result = run({"--version"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "tabvox-convert 1.0\n");
+}
+
+TEST_F(Cli, PrintsHelp) {
+  for (const char* flag : {"--help", "-h"}) {
+    const Run_result result = run({flag});
+    EXPECT_EQ(result.status, 0) << flag;
+    EXPECT_THAT(result.out, HasSubstr("tabvox-convert --from P --to P [--mode static|relative] [-o OUTPUT] INPUT..."));
+    EXPECT_THAT(result.out, HasSubstr("--list"));
+    EXPECT_THAT(result.out, HasSubstr("Exit status"));
+  }
+}
+
+// --- usage errors: exit 2, a message, nothing read or written ---
+
+struct Usage_case {
+  const char* name;
+  std::vector<std::string> arguments;
+  const char* message;
+};
+
+class Usage_error : public Cli, public ::testing::WithParamInterface<Usage_case> {};
+
+TEST_P(Usage_error, ExitsWithTwoAndWritesNothing) {
+  put("game.ct", sample_table());
+  put("other.ct", sample_table());
+  const std::vector<std::string> before = names_in(folder.path());
+  const Run_result result = run(GetParam().arguments);
+  EXPECT_EQ(result.status, 2) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_THAT(result.err, HasSubstr(GetParam().message));
+  EXPECT_THAT(result.err, HasSubstr("--help"));
+  EXPECT_EQ(names_in(folder.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, Usage_error,
+    ::testing::Values(
+        Usage_case{"UnknownOption", {"--bogus", "--from", "1", "--to", "12", "game.ct"}, "--bogus"},
+        Usage_case{"UnknownSourceKey", {"--from", "epsxe999", "--to", "12", "game.ct"}, "unknown profile \"epsxe999\" for --from"},
+        Usage_case{"UnknownTargetKey", {"--from", "1", "--to", "duck", "game.ct"}, "unknown profile \"duck\" for --to"},
+        Usage_case{"IdZero", {"--from", "0", "--to", "12", "game.ct"}, "unknown profile \"0\""},
+        Usage_case{"IdBeyondTheCatalogue", {"--from", "1", "--to", "19", "game.ct"}, "unknown profile \"19\""},
+        Usage_case{"NegativeId", {"--from", "-1", "--to", "12", "game.ct"}, "--from"},
+        Usage_case{"MissingModeForStaticTarget", {"--from", "12", "--to", "1", "game.ct"}, "--mode static|relative is required"},
+        Usage_case{"UnknownMode", {"--from", "1", "--to", "2", "--mode", "fixed", "game.ct"}, "--mode"},
+        Usage_case{"DifferentConsoles", {"--from", "1", "--to", "18", "game.ct"}, "different consoles"},
+        Usage_case{"DifferentConsolesStaticTarget", {"--from", "18", "--to", "1", "--mode", "static", "game.ct"},
+                   "different consoles"},
+        Usage_case{"OutputWithSeveralInputs", {"--from", "1", "--to", "12", "-o", "out.ct", "game.ct", "other.ct"},
+                   "-o can only be used with one input"},
+        Usage_case{"EmptyOutput", {"--from", "1", "--to", "12", "-o", "", "game.ct"}, "-o needs a file path"},
+        Usage_case{"NoInput", {"--from", "1", "--to", "12"}, "no input"},
+        Usage_case{"NoTarget", {"--from", "1", "game.ct"}, "--to"},
+        Usage_case{"NoSource", {"--to", "12", "game.ct"}, "--from"},
+        Usage_case{"NothingAtAll", {}, "--from"},
+        Usage_case{"OptionWithoutValue", {"--from", "1", "game.ct", "--to"}, "--to"},
+        Usage_case{"ListWithAnInput", {"--list", "game.ct"}, "--list takes no other options"},
+        Usage_case{"ListWithAConversion", {"--list", "--from", "1", "--to", "12", "game.ct"}, "--list takes no other options"}),
+    [](const ::testing::TestParamInfo<Usage_case>& info) { return info.param.name; });
+
+// --- a failing entry: exit 1, the entry named, nothing written ---
+
+struct Entry_case {
+  const char* name;
+  std::string table;
+  std::vector<std::string> profiles;  // --from, --to and --mode with their values
+  const char* message;                 // after "<input>: "
+};
+
+std::string pointer_table(const std::string& offsets) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<CheatTable>\n  <CheatEntries>\n"
+         "    <CheatEntry>\n      <Description>\"Lives\"</Description>\n"
+         "      <Address>\"ePSXe.exe\"+4E8E8</Address>\n" + offsets + "    </CheatEntry>\n  </CheatEntries>\n</CheatTable>\n";
+}
+
+const std::vector<std::string> to_duckstation{"--from", "epsxe205", "--to", "duckstation"};
+const std::vector<std::string> to_epsxe202{"--from", "epsxe205", "--to", "epsxe202", "--mode", "static"};
+
+class Entry_failure : public Cli, public ::testing::WithParamInterface<Entry_case> {};
+
+TEST_P(Entry_failure, NamesTheEntryAndLeavesTheOutputAsItWas) {
+  const std::string existing = "an earlier conversion, byte for byte\r\n\x01\xFF";
+  put("game.ct", GetParam().table);
+  put("game_converted.ct", existing);
+  std::vector<std::string> arguments = GetParam().profiles;
+  arguments.push_back("game.ct");
+  const Run_result result = run(arguments);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, std::string("tabvox-convert: game.ct: ") + GetParam().message + "\n");
+  EXPECT_EQ(read_file(folder / "game_converted.ct"), existing);
+  EXPECT_EQ(read_file(folder / "game.ct"), GetParam().table);
+  EXPECT_EQ(names_in(folder.path()), (std::vector<std::string>{"game.ct", "game_converted.ct"})) << "no temporary left";
+}
+
+// Entry n of table_with_addresses starts on line 4 + 6n; entry 0 is a good one.
+INSTANTIATE_TEST_SUITE_P(
+    Cli, Entry_failure,
+    ::testing::Values(
+        Entry_case{"NotHexadecimal", table_with_addresses({"00D9C8A4", "zz12"}), to_duckstation,
+                   "line 10, entry \"Entry 1\": Address \"zz12\": not a hexadecimal number"},
+        Entry_case{"BarePrefix", table_with_addresses({"00D9C8A4", "0x"}), to_epsxe202,
+                   "line 10, entry \"Entry 1\": Address \"0x\": not a hexadecimal number"},
+        Entry_case{"OutOfRange", table_with_addresses({"00D9C8A4", "10000000000000000"}), to_duckstation,
+                   "line 10, entry \"Entry 1\": Address \"10000000000000000\": number out of the signed 64-bit range"},
+        Entry_case{"EmptyAddress", table_with_addresses({"00D9C8A4", ""}), to_epsxe202,
+                   "line 10, entry \"Entry 1\": Address has no text"},
+        Entry_case{"Dereference", table_with_addresses({"00D9C8A4", "[\"ePSXe.exe\"+4E8E8]+100"}), to_duckstation,
+                   "line 10, entry \"Entry 1\": Address \"[\"ePSXe.exe\"+4E8E8]+100\": a pointer dereference, which "
+                   "cannot be converted"},
+        Entry_case{"ModuleRelativeAgainstRelativeSource", table_with_addresses({"+10", "\"pcsx.exe\"+C8E08"}),
+                   {"--from", "pcsx-ver2", "--to", "epsxe205", "--mode", "static"},
+                   "line 10, entry \"Entry 1\": Address \"\"pcsx.exe\"+C8E08\": module-relative, but pcsx 1.5 deb "
+                   "Ver2 has no fixed module address"},
+        Entry_case{"EmptyOffset", pointer_table("      <Offsets>\n        <Offset/>\n      </Offsets>\n"), to_epsxe202,
+                   "line 4, entry \"Lives\": Offset has no text"},
+        Entry_case{"OffsetsWithoutOffset", pointer_table("      <Offsets/>\n"), to_epsxe202,
+                   "line 4, entry \"Lives\": Offsets holds no Offset"},
+        Entry_case{"OffsetNotHexadecimal", pointer_table("      <Offsets>\n        <Offset>G8B2</Offset>\n      </Offsets>\n"),
+                   to_epsxe202, "line 4, entry \"Lives\": Offset \"G8B2\": not a hexadecimal number"}),
+    [](const ::testing::TestParamInfo<Entry_case>& info) { return info.param.name; });
+
+TEST_F(Cli, AFailingEntryLeavesTheInputIntactWhenItIsAlsoTheOutput) {
+  const std::string table = table_with_addresses({"00D9C8A4", "zz12"});
+  put("game.ct", table);
+  const Run_result result = run({"--from", "1", "--to", "12", "-o", "game.ct", "game.ct"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_THAT(result.err, HasSubstr("game.ct: line 10"));
+  EXPECT_EQ(read_file(folder / "game.ct"), table);
+  EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"game.ct"});
+}
+
+// --- several inputs: each failure reported, the others still converted ---
+
+TEST_F(Cli, ConvertsTheOtherInputsWhenOneFails) {
+  put("first.ct", sample_table());
+  put("bad.ct", table_with_addresses({"zz"}));
+  put("last.ct", sample_table());
+  const Run_result result = run({"--from", "1", "--to", "12", "first.ct", "bad.ct", "missing.ct", "last.ct"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(lines_of(result.out), (std::vector<std::string>{"first.ct: saved to " + full("first_converted.ct"),
+                                                            "last.ct: saved to " + full("last_converted.ct")}));
+  const std::vector<std::string> errors = lines_of(result.err);
+  ASSERT_EQ(errors.size(), 2u) << result.err;
+  EXPECT_THAT(errors[0], HasSubstr("bad.ct: line 4, entry \"Entry 0\": Address \"zz\""));
+  EXPECT_THAT(errors[1], HasSubstr("missing.ct: "));
+  EXPECT_EQ(names_in(folder.path()),
+            (std::vector<std::string>{"bad.ct", "first.ct", "first_converted.ct", "last.ct", "last_converted.ct"}));
+}
+
+TEST_F(Cli, NeverLetsOneInputOverwriteAnothersOutput) {
+  put("a.ct", sample_table());
+  put("a.cta", table_with_addresses({"00D9C8A4"}));
+  const Run_result result = run({"--from", "1", "--to", "12", "a.ct", "a.cta"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "a.ct: saved to " + full("a_converted.ct") + "\n");
+  EXPECT_THAT(result.err, HasSubstr("a.cta: not converted"));
+  EXPECT_THAT(read_file(folder / "a_converted.ct"), HasSubstr("Hero HP")) << "the first input's output stays";
+}
+
+TEST_F(Cli, NeverReadsAnInputThatAnEarlierInputReplaced) {
+  put("a.ct", sample_table());
+  const std::string earlier = table_with_addresses({"00D9C8A4"});
+  put("a_converted.ct", earlier);
+  const Run_result result = run({"--from", "1", "--to", "12", "a.ct", "a_converted.ct"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "a.ct: saved to " + full("a_converted.ct") + "\n");
+  EXPECT_EQ(result.err, "tabvox-convert: a_converted.ct: not converted: it was replaced by the output of an earlier "
+                        "input\n");
+  EXPECT_EQ(names_in(folder.path()), (std::vector<std::string>{"a.ct", "a_converted.ct"}));
+}
+
+// --- inputs and outputs that cannot be used: exit 1, the file and the cause named ---
+
+TEST_F(Cli, ReportsAMissingInput) {
+  const Run_result result = run({"--from", "1", "--to", "12", "nowhere.ct"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "tabvox-convert: nowhere.ct: No such file or directory\n");
+  EXPECT_TRUE(names_in(folder.path()).empty());
+}
+
+TEST_F(Cli, ReportsAFolderAsInput) {
+  fs::create_directory(folder / "tables.ct");
+  const Run_result result = run({"--from", "1", "--to", "12", "tables.ct"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "tabvox-convert: tables.ct: it is a folder, not a file\n");
+  EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"tables.ct"});
+}
+
+TEST_F(Cli, ReportsAnEmptyOrMalformedInput) {
+  put("empty.ct", "");
+  put("broken.ct", "<CheatTable>\n  <CheatEntries>\n</CheatTable>\n");
+  const Run_result result = run({"--from", "1", "--to", "12", "empty.ct", "broken.ct"});
+  EXPECT_EQ(result.status, 1);
+  const std::vector<std::string> errors = lines_of(result.err);
+  ASSERT_EQ(errors.size(), 2u) << result.err;
+  EXPECT_EQ(errors[0], "tabvox-convert: empty.ct: the file is empty or holds no XML element");
+  EXPECT_THAT(errors[1], HasSubstr("tabvox-convert: broken.ct: not well-formed XML"));
+  EXPECT_EQ(names_in(folder.path()), (std::vector<std::string>{"broken.ct", "empty.ct"}));
+}
+
+TEST_F(Cli, ReportsAMissingOutputFolder) {
+  put("game.ct", sample_table());
+  const Run_result result = run({"--from", "1", "--to", "12", "-o", "no such folder/game.ct", "game.ct"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_THAT(result.err, HasSubstr("tabvox-convert: game.ct: not saved: no such folder/game.ct: "));
+  EXPECT_THAT(result.err, HasSubstr("No such file or directory"));
+  EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"game.ct"});
+}
+
+TEST_F(Cli, ReportsAFolderAsOutput) {
+  put("game.ct", sample_table());
+  fs::create_directory(folder / "out");
+  const Run_result result = run({"--from", "1", "--to", "12", "-o", "out", "game.ct"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "tabvox-convert: game.ct: not saved: out: it is a folder, not a file\n");
+  EXPECT_TRUE(names_in(folder / "out").empty());
+}
+
+TEST_F(Cli, ReportsAReadOnlyOutputFolderAndLeavesItsFileAlone) {
+  put("game.ct", sample_table());
+  const fs::path locked = folder / "locked";
+  fs::create_directory(locked);
+  write_file(locked / "game.ct", "kept as it was");
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  fs::path output_folder = locked;
+  if (can_create_in(locked)) output_folder = "/sys";  // running as root: a folder even root cannot write to
+  if (can_create_in(output_folder)) GTEST_SKIP() << "no folder here refuses new files";
+
+  const std::string output = (output_folder / "game.ct").string();
+  const Run_result result = run({"--from", "1", "--to", "12", "-o", output, "game.ct"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_THAT(result.err, HasSubstr("tabvox-convert: game.ct: not saved: " + output + ": "));
+  EXPECT_EQ(read_file(locked / "game.ct"), "kept as it was");
+  EXPECT_EQ(names_in(locked), std::vector<std::string>{"game.ct"});
+  EXPECT_FALSE(fs::exists("/sys/game.ct"));
+}
+
+}  // namespace
+}  // namespace cli_test
