@@ -3,7 +3,9 @@
 // everything but the addresses kept.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <tinyxml2.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <memory>
@@ -215,6 +217,20 @@ TEST(Entry_messages, shorten_long_descriptions_between_letters) {
   } catch (const tabvox::Entry_error& error) {
     EXPECT_EQ(error.details().description, "a" + letters.substr(0, 39 * 2) + "...");
   }
+}
+
+// Opening a pipe waits for a writer; the job must refuse it at once instead of hanging.
+TEST(Special_inputs, a_pipe_is_refused_without_waiting_for_a_writer) {
+  const Temp_folder folder;
+  const fs::path pipe = folder.path() / "table.ct";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const int status = tabvox::testing::exit_status_in_child([&] {
+    ::alarm(10);  // a hang ends the child, and the test fails instead of stalling
+    const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(pipe, folder.path() / "out.ct");
+    return result.problem == pipe.string() + ": it is not a regular file" ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"table.ct"});
 }
 
 TEST(Paths, spaces_and_non_ascii_letters_in_folder_and_file_names) {
