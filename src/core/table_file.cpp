@@ -63,24 +63,30 @@ fs::path through_link(const std::string& path) {
   return error ? fs::path(path) : resolved;
 }
 
+// Only plain files hold tables: opening a pipe waits for a writer, and renaming over a device
+// or a pipe would swap it for a plain file. "" when `path` is a plain file or nothing at all.
+std::string not_a_plain_file(const fs::path& path) {
+  std::error_code ignored;
+  const fs::file_status status = fs::status(path, ignored);
+  if (fs::is_directory(status)) return "it is a folder, not a file";
+  if (fs::exists(status) && !fs::is_regular_file(status)) return "it is not a regular file";
+  return {};
+}
+
 // Why whatever is at `target` must not be replaced by a new file, or "" when it may.
 std::string replace_refusal(const fs::path& target) {
-  std::error_code ignored;
-  const fs::file_status status = fs::status(target, ignored);
-  if (!fs::exists(status)) return {};
-  if (fs::is_directory(status)) return "it is a folder, not a file";
-  // Renaming over a device or a pipe would swap it for a plain file.
-  if (!fs::is_regular_file(status)) return "it is not a regular file";
+  if (std::string refusal = not_a_plain_file(target); !refusal.empty()) return refusal;
   // The rename would also get past a file its owner made read-only; refuse it as a write would.
-  if (::access(target.c_str(), W_OK) != 0) return "the file cannot be replaced: " + system_error_text();
+  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) {
+    return "the file cannot be replaced: " + system_error_text();
+  }
   return {};
 }
 
 }  // namespace
 
 std::string load_table(XMLDocument& document, const std::string& path) {
-  std::error_code ignored;
-  if (fs::is_directory(path, ignored)) return "it is a folder, not a file";
+  if (std::string refusal = not_a_plain_file(path); !refusal.empty()) return refusal;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return system_error_text();
   const bool utf16 = is_utf16(file);
