@@ -233,6 +233,19 @@ TEST(Special_inputs, a_pipe_is_refused_without_waiting_for_a_writer) {
   EXPECT_EQ(folder.names(), std::vector<std::string>{"table.ct"});
 }
 
+// The save writes a hidden file beside the target first; that name must fit too.
+TEST(Paths, an_output_name_of_the_longest_length_a_folder_takes) {
+  const Temp_folder folder;
+  const fs::path input = folder.write("table.ct", table_with(plain_entry("00D12120")));
+  const fs::path output = folder.path() / (std::string(252, 'n') + ".ct");
+
+  const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, output);
+
+  ASSERT_TRUE(result.saved) << result.problem;
+  EXPECT_THAT(tabvox::testing::read_file(output), HasSubstr(converted_address));
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{output.filename().string(), "table.ct"}));
+}
+
 TEST(Paths, spaces_and_non_ascii_letters_in_folder_and_file_names) {
   const Temp_folder folder;
   const fs::path subfolder = folder.path() / fs::u8path(u8"my tables \u00fc\u00df \u6d4b\u8bd5");
