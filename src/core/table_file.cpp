@@ -17,6 +17,8 @@ using tinyxml2::XMLDocument;
 
 namespace {
 
+constexpr std::size_t longest_hidden_stem = 200;
+
 std::string system_error_text() { return std::strerror(errno); }
 
 std::string parse_problem(const XMLDocument& document) {
@@ -103,8 +105,9 @@ std::string save_table(XMLDocument& document, const std::string& path) {
 
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   // A hidden name in the same folder, so the final rename stays on one file system.
-  std::string hidden_name = target.filename().string();
-  hidden_name.insert(0, 1, '.').append(".XXXXXX");
+  // Shortened so that it fits wherever the target's own name fits (255 bytes on most file systems).
+  std::string hidden_name(1, '.');
+  hidden_name.append(target.filename().string(), 0, longest_hidden_stem).append(".XXXXXX");
   std::string temporary = (folder / hidden_name).string();
   const int descriptor = ::mkstemp(temporary.data());
   if (descriptor < 0) return "cannot create a file in " + folder.string() + ": " + system_error_text();
