@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "descriptor_printer.h"
+
 namespace tabvox {
 
 namespace fs = std::filesystem;
@@ -112,19 +114,12 @@ std::string save_table(XMLDocument& document, const std::string& path) {
   const int descriptor = ::mkstemp(temporary.data());
   if (descriptor < 0) return "cannot create a file in " + folder.string() + ": " + system_error_text();
 
-  std::FILE* file = ::fdopen(descriptor, "wb");
-  if (file == nullptr) {
-    const std::string problem = system_error_text();
-    ::close(descriptor);
-    ::unlink(temporary.c_str());
-    return problem;
-  }
-  document.SaveFile(file, false);
-  // Write errors such as a full disk surface at the flush, the sync or the close.
-  bool written = std::ferror(file) == 0 && std::fflush(file) == 0 && ::fsync(descriptor) == 0 &&
-                 ::fchmod(descriptor, mode_for(target.string())) == 0;
+  Descriptor_printer printer(descriptor);
+  document.Print(&printer);
+  // Write errors such as a full disk surface at the last write, the sync or the close.
+  bool written = printer.finish() && ::fsync(descriptor) == 0 && ::fchmod(descriptor, mode_for(target.string())) == 0;
   std::string problem = written ? std::string() : system_error_text();
-  if (std::fclose(file) != 0 && written) {
+  if (::close(descriptor) != 0 && written) {
     written = false;
     problem = system_error_text();
   }
