@@ -14,4 +14,3 @@ fi
 echo "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set): converting samples/sample.ct" \
      "from ePSXe 2.0.5 to Duckstation with the command-line converter instead."
 build/bin/tabvox-convert --from 1 --to 12 -o build/sample_converted.ct samples/sample.ct
-echo "Written: build/sample_converted.ct"
