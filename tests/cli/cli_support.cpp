@@ -16,7 +16,7 @@ extern char** environ;
 namespace cli_test {
 
 Run_result run_converter(const std::vector<std::string>& arguments, const fs::path& cwd) {
-  Temporary_folder capture;
+  Temp_folder capture;
   const std::string out_path = (capture.path() / "stdout").string();
   const std::string err_path = (capture.path() / "stderr").string();
 
@@ -45,43 +45,6 @@ Run_result run_converter(const std::vector<std::string>& arguments, const fs::pa
   run.out = read_file(out_path);
   run.err = read_file(err_path);
   return run;
-}
-
-Temporary_folder::Temporary_folder() {
-  std::string pattern = (fs::temp_directory_path() / "tabvox-cli-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
-  path_ = pattern;
-}
-
-Temporary_folder::~Temporary_folder() {
-  std::error_code ignored;
-  // A test may have taken the write permission away from a folder inside.
-  for (auto it = fs::recursive_directory_iterator(path_, ignored); it != fs::recursive_directory_iterator();
-       it.increment(ignored)) {
-    if (it->is_directory(ignored)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-  }
-  fs::remove_all(path_, ignored);
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error("cannot read " + path.string());
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
-
-void write_file(const fs::path& path, const std::string& content) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << content;
-  if (!file.flush()) throw std::runtime_error("cannot write " + path.string());
-}
-
-std::vector<std::string> names_in(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 std::string sample_table() { return read_file(TABVOX_SAMPLE); }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
+
 namespace cli_test {
 
 namespace fs = std::filesystem;
@@ -17,26 +19,10 @@ struct Run_result {
 // Runs tabvox-convert with `arguments` in the folder `cwd`, standard input closed, and waits.
 Run_result run_converter(const std::vector<std::string>& arguments, const fs::path& cwd);
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class Temporary_folder {
- public:
-  Temporary_folder();
-  ~Temporary_folder();
-  Temporary_folder(const Temporary_folder&) = delete;
-  Temporary_folder& operator=(const Temporary_folder&) = delete;
-
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-};
-
-std::string read_file(const fs::path& path);
-void write_file(const fs::path& path, const std::string& content);
-
-// The names in a folder, sorted, hidden ones included.
-std::vector<std::string> names_in(const fs::path& folder);
+using tabvox::testing::names_in;
+using tabvox::testing::read_file;
+using tabvox::testing::Temp_folder;
+using tabvox::testing::write_file;
 
 // The bundled sample table (ePSXe 2.0.5: plain, module-relative, grouped and pointer entries).
 std::string sample_table();

@@ -54,7 +54,7 @@ class Cli : public ::testing::Test {
 
   std::string full(const std::string& name) const { return (fs::canonical(folder.path()) / name).string(); }
 
-  Temporary_folder folder;
+  Temp_folder folder;
 };
 
 // --- success ---
@@ -72,7 +72,7 @@ TEST_F(Cli, ConvertsToTheDerivedPathAndPrintsItsFullPath) {
     EXPECT_THAT(converted, HasSubstr(std::string("<Offset>") + offset + "</Offset>")) << offset;
   }
   EXPECT_EQ(read_file(folder / "game.ct"), sample_table()) << "the input is never changed";
-  EXPECT_EQ(names_in(folder.path()), (std::vector<std::string>{"game.ct", "game_converted.ct"}));
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"game.ct", "game_converted.ct"}));
 }
 
 TEST_F(Cli, WritesToTheGivenOutputPathUnchanged) {
@@ -87,7 +87,7 @@ TEST_F(Cli, WritesToTheGivenOutputPathUnchanged) {
     EXPECT_THAT(converted, HasSubstr(std::string("<Address>") + address + "</Address>")) << address;
   }
   EXPECT_EQ(converted.find("<Offsets>"), std::string::npos) << "a static rewrite drops the pointer's Offsets";
-  EXPECT_EQ(names_in(folder.path()), (std::vector<std::string>{"game.ct", "out"}));
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"game.ct", "out"}));
 }
 
 TEST_F(Cli, AcceptsIdsAndKeysInAnyLetterCase) {
@@ -119,7 +119,7 @@ TEST_F(Cli, ConvertsOntoTheInputPathWhenAskedTo) {
   const Run_result result = run({"--from", "1", "--to", "12", "-o", "game.ct", "game.ct"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_THAT(read_file(folder / "game.ct"), HasSubstr(duckstation_pointer));
-  EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"game.ct"});
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"game.ct"});
 }
 
 TEST_F(Cli, HandlesSpacesAndNonAsciiInPaths) {
@@ -210,13 +210,13 @@ class Usage_error : public Cli, public ::testing::WithParamInterface<Usage_case>
 TEST_P(Usage_error, ExitsWithTwoAndWritesNothing) {
   put("game.ct", sample_table());
   put("other.ct", sample_table());
-  const std::vector<std::string> before = names_in(folder.path());
+  const std::vector<std::string> before = folder.names();
   const Run_result result = run(GetParam().arguments);
   EXPECT_EQ(result.status, 2) << result.err;
   EXPECT_EQ(result.out, "");
   EXPECT_THAT(result.err, HasSubstr(GetParam().message));
   EXPECT_THAT(result.err, HasSubstr("--help"));
-  EXPECT_EQ(names_in(folder.path()), before);
+  EXPECT_EQ(folder.names(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -277,7 +277,7 @@ TEST_P(Entry_failure, NamesTheEntryAndLeavesTheOutputAsItWas) {
   EXPECT_EQ(result.err, std::string("tabvox-convert: game.ct: ") + GetParam().message + "\n");
   EXPECT_EQ(read_file(folder / "game_converted.ct"), existing);
   EXPECT_EQ(read_file(folder / "game.ct"), GetParam().table);
-  EXPECT_EQ(names_in(folder.path()), (std::vector<std::string>{"game.ct", "game_converted.ct"})) << "no temporary left";
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"game.ct", "game_converted.ct"})) << "no temporary left";
 }
 
 // Entry n of table_with_addresses starts on line 4 + 6n; entry 0 is a good one.
@@ -314,7 +314,7 @@ TEST_F(Cli, AFailingEntryLeavesTheInputIntactWhenItIsAlsoTheOutput) {
   EXPECT_EQ(result.status, 1);
   EXPECT_THAT(result.err, HasSubstr("game.ct: line 10"));
   EXPECT_EQ(read_file(folder / "game.ct"), table);
-  EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"game.ct"});
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"game.ct"});
 }
 
 // --- several inputs: each failure reported, the others still converted ---
@@ -331,7 +331,7 @@ TEST_F(Cli, ConvertsTheOtherInputsWhenOneFails) {
   ASSERT_EQ(errors.size(), 2u) << result.err;
   EXPECT_THAT(errors[0], HasSubstr("bad.ct: line 4, entry \"Entry 0\": Address \"zz\""));
   EXPECT_THAT(errors[1], HasSubstr("missing.ct: "));
-  EXPECT_EQ(names_in(folder.path()),
+  EXPECT_EQ(folder.names(),
             (std::vector<std::string>{"bad.ct", "first.ct", "first_converted.ct", "last.ct", "last_converted.ct"}));
 }
 
@@ -354,7 +354,7 @@ TEST_F(Cli, NeverReadsAnInputThatAnEarlierInputReplaced) {
   EXPECT_EQ(result.out, "a.ct: saved to " + full("a_converted.ct") + "\n");
   EXPECT_EQ(result.err, "tabvox-convert: a_converted.ct: not converted: it was replaced by the output of an earlier "
                         "input\n");
-  EXPECT_EQ(names_in(folder.path()), (std::vector<std::string>{"a.ct", "a_converted.ct"}));
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"a.ct", "a_converted.ct"}));
 }
 
 // --- inputs and outputs that cannot be used: exit 1, the file and the cause named ---
@@ -363,7 +363,7 @@ TEST_F(Cli, ReportsAMissingInput) {
   const Run_result result = run({"--from", "1", "--to", "12", "nowhere.ct"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "tabvox-convert: nowhere.ct: No such file or directory\n");
-  EXPECT_TRUE(names_in(folder.path()).empty());
+  EXPECT_TRUE(folder.names().empty());
 }
 
 TEST_F(Cli, ReportsAFolderAsInput) {
@@ -371,7 +371,7 @@ TEST_F(Cli, ReportsAFolderAsInput) {
   const Run_result result = run({"--from", "1", "--to", "12", "tables.ct"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "tabvox-convert: tables.ct: it is a folder, not a file\n");
-  EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"tables.ct"});
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"tables.ct"});
 }
 
 TEST_F(Cli, ReportsAnEmptyOrMalformedInput) {
@@ -383,7 +383,7 @@ TEST_F(Cli, ReportsAnEmptyOrMalformedInput) {
   ASSERT_EQ(errors.size(), 2u) << result.err;
   EXPECT_EQ(errors[0], "tabvox-convert: empty.ct: the file is empty or holds no XML element");
   EXPECT_THAT(errors[1], HasSubstr("tabvox-convert: broken.ct: not well-formed XML"));
-  EXPECT_EQ(names_in(folder.path()), (std::vector<std::string>{"broken.ct", "empty.ct"}));
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"broken.ct", "empty.ct"}));
 }
 
 TEST_F(Cli, ReportsAMissingOutputFolder) {
@@ -392,7 +392,7 @@ TEST_F(Cli, ReportsAMissingOutputFolder) {
   EXPECT_EQ(result.status, 1);
   EXPECT_THAT(result.err, HasSubstr("tabvox-convert: game.ct: not saved: no such folder/game.ct: "));
   EXPECT_THAT(result.err, HasSubstr("No such file or directory"));
-  EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"game.ct"});
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"game.ct"});
 }
 
 TEST_F(Cli, ReportsAFolderAsOutput) {

@@ -1,20 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "conversion_job.h"
 #include "entry_error.h"
+#include "temp_folder.h"
 #include "xml_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using tabvox::test::profile;
+using tabvox::testing::read_file;
 
 struct Derived {
   const char* load_file;
@@ -41,27 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ConversionJob : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string test_name = testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(test_name.begin(), test_name.end(), '/', '_');
-    folder = fs::temp_directory_path() / ("tabvox-job-" + std::to_string(::getpid()) + "-" + test_name);
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-  }
-  void TearDown() override { fs::remove_all(folder); }
-
-  std::string write(const std::string& name, const std::string& content) {
-    const fs::path path = folder / name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path.string();
-  }
-
-  static std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-  }
+  std::string write(const std::string& name, const std::string& content) { return folder.write(name, content).string(); }
 
   tabvox::Job_result run(const std::string& load_file, std::string& save_file, EMU_ID target_id = DUCKSTATION) {
     const auto source = profile(EPSXE_205);
@@ -69,11 +46,9 @@ class ConversionJob : public testing::Test {
     return tabvox::convert_file(source.get(), target.get(), STATIC, load_file, save_file);
   }
 
-  std::size_t files_in_folder() const {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
-  }
+  std::size_t files_in_folder() const { return folder.names().size(); }
 
-  fs::path folder;
+  tabvox::testing::Temp_folder folder;
 };
 
 const std::string table = "<CheatTable><CheatEntries><CheatEntry><Address>00D12120</Address></CheatEntry>"
@@ -84,25 +59,25 @@ TEST_F(ConversionJob, DerivesTheOutputAndReportsWhereItSaved) {
   std::string save_file;
   const auto result = run(input, save_file, EPSXE_205);
   EXPECT_TRUE(result.saved);
-  EXPECT_EQ(save_file, (folder / "game_converted.ct").string());
+  EXPECT_EQ(save_file, (folder.path() / "game_converted.ct").string());
   EXPECT_EQ(result.message, "The file has been converted Successfully\nSaved to: /game_converted.ct");
-  EXPECT_EQ(read(save_file),
+  EXPECT_EQ(read_file(save_file),
             "<CheatTable>\n    <CheatEntries>\n        <CheatEntry>\n            <Address>D12120</Address>\n"
             "        </CheatEntry>\n    </CheatEntries>\n</CheatTable>\n");
-  EXPECT_EQ(read(input), table);
+  EXPECT_EQ(read_file(input), table);
 }
 
 TEST_F(ConversionJob, UsesAGivenOutputPathUnchanged) {
-  std::string save_file = (folder / "new.xml").string();
+  std::string save_file = (folder.path() / "new.xml").string();
   const auto result = run(write("game.ct", table), save_file);
   EXPECT_EQ(result.message, "The file has been converted Successfully\nSaved to: /new.xml");
-  EXPECT_EQ(save_file, (folder / "new.xml").string());
-  EXPECT_NE(read(save_file).find("6D16D8"), std::string::npos);
+  EXPECT_EQ(save_file, (folder.path() / "new.xml").string());
+  EXPECT_NE(read_file(save_file).find("6D16D8"), std::string::npos);
 }
 
 TEST_F(ConversionJob, SavedNameWithoutSlashIsShownWhole) {
   const fs::path previous = fs::current_path();
-  fs::current_path(folder);
+  fs::current_path(folder.path());
   std::string save_file = "out.ct";
   const auto result = run(write("game.ct", table), save_file);
   fs::current_path(previous);
@@ -113,7 +88,7 @@ TEST_F(ConversionJob, ConvertingOntoTheInputReplacesIt) {
   const std::string input = write("game.ct", table);
   std::string save_file = input;
   EXPECT_TRUE(run(input, save_file).saved);
-  EXPECT_NE(read(input).find("6D16D8"), std::string::npos);
+  EXPECT_NE(read_file(input).find("6D16D8"), std::string::npos);
   EXPECT_EQ(files_in_folder(), 1u);
 }
 
@@ -121,7 +96,7 @@ TEST_F(ConversionJob, TablesWithoutEntriesAreSavedAsTheyAre) {
   std::string save_file;
   const auto result = run(write("notes.ct", "<Notes><CheatEntries/></Notes>"), save_file);
   EXPECT_TRUE(result.saved);
-  EXPECT_EQ(read(save_file), "<Notes>\n    <CheatEntries/>\n</Notes>\n");
+  EXPECT_EQ(read_file(save_file), "<Notes>\n    <CheatEntries/>\n</Notes>\n");
 }
 
 struct Unloadable {
@@ -135,7 +110,7 @@ std::ostream& operator<<(std::ostream& out, const Unloadable& c) { return out <<
 class UnloadableInput : public ConversionJob, public testing::WithParamInterface<Unloadable> {};
 
 TEST_P(UnloadableInput, IsReportedAndNothingIsWritten) {
-  const std::string input = GetParam().content ? write("in.ct", GetParam().content) : (folder / "in.ct").string();
+  const std::string input = GetParam().content ? write("in.ct", GetParam().content) : (folder.path() / "in.ct").string();
   std::string save_file;
   const auto result = run(input, save_file);
   EXPECT_FALSE(result.saved);
@@ -155,13 +130,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ConversionJob, AFolderIsNotATable) {
   std::string save_file;
-  const auto result = run(folder.string(), save_file);
+  const auto result = run(folder.path().string(), save_file);
   EXPECT_EQ(result.message, "enable to open the file\n");
-  EXPECT_EQ(result.problem, folder.string() + ": it is a folder, not a file");
+  EXPECT_EQ(result.problem, folder.path().string() + ": it is a folder, not a file");
 }
 
 TEST_F(ConversionJob, UnwritableOutputIsReportedWithTheSameText) {
-  std::string save_file = (folder / "no such folder" / "out.ct").string();
+  std::string save_file = (folder.path() / "no such folder" / "out.ct").string();
   const auto result = run(write("game.ct", table), save_file);
   EXPECT_FALSE(result.saved);
   EXPECT_EQ(result.message, "enable to open the file\n");
@@ -175,7 +150,7 @@ TEST_F(ConversionJob, AFailingEntryWritesNothingButTheDerivedNameIsKept) {
   std::string save_file;
   EXPECT_THROW(run(input, save_file), tabvox::Entry_error);
   EXPECT_EQ(save_file, existing);
-  EXPECT_EQ(read(existing), "precious");
+  EXPECT_EQ(read_file(existing), "precious");
   EXPECT_EQ(files_in_folder(), 2u);
 }
 

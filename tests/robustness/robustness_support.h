@@ -8,26 +8,9 @@
 
 #include "conversion_job.h"
 #include "emulator.h"
+#include "temp_folder.h"
 
 namespace tabvox::testing {
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class Temp_folder {
- public:
-  Temp_folder();
-  ~Temp_folder();
-  Temp_folder(const Temp_folder&) = delete;
-  Temp_folder& operator=(const Temp_folder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path write(const std::string& name, const std::string& bytes) const;
-  std::vector<std::string> names() const;  // sorted, hidden files included
-
- private:
-  std::filesystem::path path_;
-};
-
-std::string read_file(const std::filesystem::path& path);
 
 // A cheat table whose CheatEntries hold `entries`, written for ePSXe 2.0.5.
 std::string table_with(const std::string& entries);
