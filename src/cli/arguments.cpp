@@ -14,7 +14,7 @@ namespace {
 constexpr const char* program = "tabvox-convert";
 
 constexpr const char* description =
-    "Converts Cheat Engine tables (.ct) made for one PlayStation or Nintendo DS emulator so that they\n"
+    "Converts cheat tables (.ct) made for one PlayStation or Nintendo DS emulator so that they\n"
     "work with another: every entry's address is rewritten for the target profile.";
 
 constexpr const char* footer =
