@@ -293,10 +293,13 @@ class Window_test : public QObject {
     dialog->setDirectory(scratch.path());
     dialog->selectFile(path(chosen));
     if (confirm) {
-      // Qt answers a missing file with a modal warning; dismiss it as a user would.
-      QTimer::singleShot(100, [] {
-        if (QWidget* warning = QApplication::activeModalWidget()) warning->close();
-      });
+      // Qt answers a missing file with a modal warning; dismiss it as a user would. Armed only
+      // then, so that a timer left pending cannot close a later test's window.
+      if (!filled) {
+        QTimer::singleShot(100, [] {
+          if (QWidget* warning = QApplication::activeModalWidget()) warning->close();
+        });
+      }
       static_cast<QDialog*>(dialog)->accept();  // what its confirm button does
     } else {
       dialog->reject();
