@@ -68,7 +68,7 @@ int convert_inputs(const Conversion_request& request, std::ostream& out, std::os
     } else if (written.count(full_path(input)) != 0) {
       outcome = {false, input + ": not converted: it was replaced by the output of an earlier input"};
     } else {
-      outcome = convert_one(source.get(), target.get(), request.mode, input, request.output);
+      outcome = convert_one(source.get(), target.get(), request.mode, input, output);
     }
     if (outcome.saved) {
       written.insert(outcome.text);

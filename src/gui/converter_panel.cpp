@@ -88,10 +88,7 @@ Emulator* selected_profile(const QComboBox* picker) {
 void wire_panel(const Converter_panel& panel) {
   set_chooser_visible(panel, false);
   fill_picker(panel.combobox_from, [](const Emulator*) { return true; });
-  {
-    const QSignalBlocker quiet(panel.combobox_to);
-    panel.combobox_to->clear();
-  }
+  fill_picker(panel.combobox_to, [](const Emulator*) { return false; });
   new Caption_click(panel.label_static, panel.radio_static);
   new Caption_click(panel.label_relative, panel.radio_relative);
   // Switching styles reports the unchecked button first, so the checked one writes last.

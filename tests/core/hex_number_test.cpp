@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <stdexcept>
 
 #include "hex_number.h"
@@ -30,26 +31,26 @@ INSTANTIATE_TEST_SUITE_P(
                     Readable{"7FFFFFFFFFFFFFFF", INT64_MAX}, Readable{"-8000000000000000", INT64_MIN},
                     Readable{"0000000000000000000001", 1}));
 
-TEST(HexNumber, TextsWithoutADigitAreNotNumbers) {
-  for (const char* text : {"", " ", "+", "-", "0x", "0X", "0xg", "0x 1", "x1", "g", "\"ePSXe.exe\"", "+-1", "--1"}) {
+// Every text must fail with the given exception type and the message "stoll".
+template <class Failure>
+void expect_refused(std::initializer_list<const char*> texts) {
+  for (const char* text : texts) {
     try {
       parse_hex(text);
       ADD_FAILURE() << "read a number from '" << text << "'";
-    } catch (const std::invalid_argument& e) {
+    } catch (const Failure& e) {
       EXPECT_STREQ(e.what(), "stoll");
     }
   }
 }
 
+TEST(HexNumber, TextsWithoutADigitAreNotNumbers) {
+  expect_refused<std::invalid_argument>(
+      {"", " ", "+", "-", "0x", "0X", "0xg", "0x 1", "x1", "g", "\"ePSXe.exe\"", "+-1", "--1"});
+}
+
 TEST(HexNumber, MagnitudesBeyondSigned64BitsAreOutOfRange) {
-  for (const char* text : {"8000000000000000", "FFFFFFFFFFFFFFFF", "-8000000000000001", "10000000000000000"}) {
-    try {
-      parse_hex(text);
-      ADD_FAILURE() << "read a number from '" << text << "'";
-    } catch (const std::out_of_range& e) {
-      EXPECT_STREQ(e.what(), "stoll");
-    }
-  }
+  expect_refused<std::out_of_range>({"8000000000000000", "FFFFFFFFFFFFFFFF", "-8000000000000001", "10000000000000000"});
 }
 
 TEST(HexNumber, FormatsUpperCaseWithoutPaddingOrPrefix) {
