@@ -65,7 +65,7 @@ Conversion_request checked_request(const std::string& from, const std::string& t
   Conversion_request request;
   request.from = source->get_id();
   request.to = target->get_id();
-  if (is_static(*target)) {
+  if (target->is_static()) {
     if (mode.empty()) {
       throw Usage_error{"--mode static|relative is required for the static-address target " + target->get_name() +
                         " " + target->get_version()};

@@ -41,13 +41,11 @@ std::optional<EMU_ID> find_profile(std::string_view name) {
   return std::nullopt;
 }
 
-bool is_static(const Emulator& profile) { return dynamic_cast<const Static_emulator*>(&profile) != nullptr; }
-
 void print_profiles(std::ostream& out) {
   for (int id = EPSXE_205; id <= MELONDS_093; ++id) {
     const std::unique_ptr<Emulator> profile(Emulator::get_instance(static_cast<EMU_ID>(id)));
     out << id << '\t' << profile_key(profile->get_id()) << '\t' << (profile->get_console() == NDS ? "NDS" : "PSX")
-        << '\t' << (is_static(*profile) ? "static" : "relative") << '\t' << profile->get_name() << ' '
+        << '\t' << (profile->is_static() ? "static" : "relative") << '\t' << profile->get_name() << ' '
         << profile->get_version() << '\n';
   }
 }

@@ -15,9 +15,6 @@ std::string_view profile_key(EMU_ID id);
 // The profile named by an id ("1".."18") or a key (any letter case); nothing when neither.
 std::optional<EMU_ID> find_profile(std::string_view name);
 
-// True for a profile with console memory at a fixed address (entries written static or relative).
-bool is_static(const Emulator& profile);
-
 // One line per profile in id order, tab-separated: id, key, PSX|NDS, static|relative, "<name> <version>".
 void print_profiles(std::ostream& out);
 

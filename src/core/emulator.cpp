@@ -9,10 +9,16 @@
 
 using tinyxml2::XMLElement;
 
+namespace {
+
+std::uint64_t console_memory_size(CONSOLE console) { return console == NDS ? 0x400000 : 0x200000; }
+
+}  // namespace
+
 Emulator::Emulator(EMU_ID id, const std::string& version, std::uint64_t address, const std::string& offset,
                    CONSOLE console, const std::string& name)
     : id(id), sid(std::to_string(static_cast<int>(id))), name(name), version(version), address(address),
-      offset(offset), console(console) {}
+      offset(offset), console(console), memory_size(console_memory_size(console)) {}
 
 Emulator::Emulator(EMU_ID id, const std::string& version, std::uint64_t address, const std::string& offset,
                    CONSOLE console, const std::string& name, std::uint64_t module_base)

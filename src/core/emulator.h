@@ -64,6 +64,10 @@ class Emulator {
   std::uint64_t get_address() const { return address; }
   const std::string& get_offset() const { return offset; }
   CONSOLE get_console() const { return console; }
+  // Size of the emulated console's memory: raw codes from 0 up to it name a place inside it.
+  std::uint64_t get_memory_size() const { return memory_size; }
+  // Console memory at a fixed address in the emulator's process: entries can be written static.
+  virtual bool is_static() const = 0;
 
  private:
   EMU_ID id;
@@ -73,6 +77,7 @@ class Emulator {
   std::uint64_t address;
   std::string offset;
   CONSOLE console;
+  std::uint64_t memory_size;
   std::optional<std::uint64_t> module_base;  // relative-address profiles have none
 };
 
@@ -81,6 +86,7 @@ class Static_emulator : public Emulator {
  public:
   using Emulator::Emulator;
   void convert(tinyxml2::XMLElement* entry, Emulator* source, MODE mode) override;
+  bool is_static() const override { return true; }
 };
 
 // Console memory reached only through a pointer: entries are always written relative.
@@ -90,6 +96,7 @@ class Relative_emulator : public Emulator {
                     CONSOLE console, const std::string& name)
       : Emulator(id, version, address, offset, console, name) {}
   void convert(tinyxml2::XMLElement* entry, Emulator* source, MODE mode) override;
+  bool is_static() const override { return false; }
 };
 
 // Validating conversion of a plain number. Throws std::string("Emulator ID not found").

@@ -57,7 +57,7 @@ Entry_error::Details describe(const XMLElement* entry, const Emulator& target, M
   const XMLElement* offsets = entry->FirstChildElement("Offsets");
   const XMLElement* read = entry->FirstChildElement("Address");
   details.element = "Address";
-  if (offsets != nullptr && target.get_address() != 0 && mode != RELATIVE) {
+  if (offsets != nullptr && target.is_static() && mode != RELATIVE) {
     read = offsets->FirstChildElement("Offset");
     details.element = read != nullptr ? "Offset" : "Offsets";
   }

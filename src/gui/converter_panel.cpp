@@ -71,7 +71,7 @@ void rebuild_target_list(const Converter_panel& panel) {
 // Only a target with console memory at a fixed address can take either output style.
 void update_chooser(const Converter_panel& panel) {
   const Emulator* target = selected_profile(panel.combobox_to);
-  if (target != nullptr) set_chooser_visible(panel, target->get_address() != 0);
+  if (target != nullptr) set_chooser_visible(panel, target->is_static());
 }
 
 }  // namespace

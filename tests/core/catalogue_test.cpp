@@ -61,6 +61,8 @@ TEST_P(CatalogueRow, BuildsTheRowsProfile) {
   EXPECT_EQ(emulator->get_offset(), row.offset);
   EXPECT_EQ(dynamic_cast<Static_emulator*>(emulator.get()) != nullptr, row.fixed_address);
   EXPECT_EQ(dynamic_cast<Relative_emulator*>(emulator.get()) != nullptr, !row.fixed_address);
+  EXPECT_EQ(emulator->is_static(), row.fixed_address);
+  EXPECT_EQ(emulator->get_memory_size(), row.console == NDS ? 0x400000u : 0x200000u);
   if (row.fixed_address) {
     // A module-relative "+0" lands on the module base itself.
     const auto raw = Emulator::get_raw_code("+0", emulator.get());

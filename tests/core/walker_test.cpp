@@ -22,6 +22,7 @@ class Recording_target : public Emulator {
     const auto* id = entry->FirstChildElement("ID");
     visited.push_back(id != nullptr && id->GetText() != nullptr ? id->GetText() : "?");
   }
+  bool is_static() const override { return true; }
   std::vector<std::string> visited;
 };
 

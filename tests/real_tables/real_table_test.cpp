@@ -84,7 +84,7 @@ constexpr MODE modes[] = {STATIC, RELATIVE};
 
 std::unique_ptr<Emulator> profile(EMU_ID id) { return std::unique_ptr<Emulator>(Emulator::get_instance(id)); }
 
-bool has_module_base(EMU_ID id) { return profile(id)->get_address() != 0; }
+bool has_module_base(EMU_ID id) { return profile(id)->is_static(); }
 
 std::string first_text(const XMLElement* element) {
   const char* text = element != nullptr ? element->GetText() : nullptr;
