@@ -7,6 +7,7 @@
 #include <string>
 
 #include "entry_error.h"
+#include "entry_walk.h"
 
 using tinyxml2::XMLElement;
 
@@ -29,19 +30,11 @@ Base_manager::~Base_manager() {
 
 void Base_manager::convert(tinyxml2::XMLDocument* document) {
   if (source->get_console() != target->get_console()) throw std::string("Unmatched Console Type");
-  XMLElement* table = document->FirstChildElement("CheatTable");
-  if (table == nullptr) return;
-  convert_code(table->FirstChildElement("CheatEntries"));
+  convert_code(tabvox::table_entries(*document));
 }
 
 void Base_manager::convert_code(XMLElement* entries) {
-  if (entries == nullptr) return;
-  // Every element after the first CheatEntry counts as an entry, whatever its name.
-  for (XMLElement* entry = entries->FirstChildElement("CheatEntry"); entry != nullptr;
-       entry = entry->NextSiblingElement()) {
-    convert_code(entry->FirstChildElement("CheatEntries"));
-    convert_entry(entry);
-  }
+  tabvox::walk_entries(entries, [this](XMLElement* entry) { convert_entry(entry); });
 }
 
 void Base_manager::convert_entry(XMLElement* entry) {

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+
+namespace tinyxml2 {
+class XMLDocument;
+class XMLElement;
+}  // namespace tinyxml2
+
+namespace tabvox {
+
+// The table's top-level entry list: the first CheatEntries of the first CheatTable, or nullptr.
+tinyxml2::XMLElement* table_entries(tinyxml2::XMLDocument& document);
+
+// Visits the entries of a CheatEntries list (nullptr: none) in the order a conversion needs:
+// an entry's nested entries (its first CheatEntries) before the entry itself, siblings in
+// document order. Every element from the list's first CheatEntry on counts as an entry.
+void walk_entries(tinyxml2::XMLElement* entries, const std::function<void(tinyxml2::XMLElement*)>& visit);
+
+}  // namespace tabvox
