@@ -1,64 +1,48 @@
 #include "convert_command.h"
 
-#include <exception>
-#include <optional>
+#include <QFileInfo>
 
-#include "conversion_job.h"
-#include "globals.h"
 #include "message_box.h"
+#include "table_conversion.h"
 
 namespace {
 
-const std::string no_emulators_text = "Please select two types of Emulators to convert";
-const std::string no_table_text = "Please select CT file to convert";
-const std::string no_style_text = "Please select Static or Relatic address";
+const QString no_emulators_text = QStringLiteral("Please select two types of Emulators to convert");
+const QString no_table_text = QStringLiteral("Please select CT file to convert");
+const QString no_style_text = QStringLiteral("Please select Static or Relatic address");
 
-std::optional<MODE> chosen_style(const Converter_panel& panel) {
-  if (panel.radio_static->isChecked()) return STATIC;
-  if (panel.radio_relative->isChecked()) return RELATIVE;
-  return std::nullopt;
+// The first choice that is missing, in the order the user makes them; empty when none is.
+QString missing_choice(const Convert_request& request) {
+  if (request.source == nullptr || request.target == nullptr) return no_emulators_text;
+  if (request.load_file.isEmpty()) return no_table_text;
+  if (request.style_needed && !request.mode) return no_style_text;
+  return {};
 }
 
-std::string not_converted(const std::string& cause) {
-  return "Could not convert " + load_file + "\n" + cause + "\nNothing was written.";
+// A typed name without an extension gets one, as the save dialog gives it.
+QString with_table_extension(const QString& path) {
+  const QFileInfo info(path);
+  if (info.fileName().isEmpty() || info.fileName().contains(u'.') || info.isDir()) return path;
+  return path + QStringLiteral(".ct");
 }
 
-// A failing entry is reported to the user; the window must keep running either way.
-std::string conversion_outcome(Emulator* source, Emulator* target, MODE mode) {
-  try {
-    return convert(source, target, mode);
-  } catch (const std::exception& e) {
-    return not_converted(e.what());
-  } catch (const std::string& e) {
-    return not_converted(e);
-  }
+QString output_path(const Convert_request& request) {
+  if (request.save_file.isEmpty()) return derived_save_path(request.load_file);
+  return with_table_extension(request.save_file);
 }
 
 }  // namespace
 
-std::string convert(Emulator* source, Emulator* target, MODE mode) {
-  const tabvox::Job_result result = tabvox::convert_file(source, target, mode, load_file, save_file);
-  return result.saved ? result.message : result.message + result.problem;
-}
-
-void run_convert_command(const Converter_panel& panel) {
-  load_file = panel.filename_load->text().toStdString();
-  save_file = panel.filename_save->text().toStdString();
-  Emulator* source = selected_profile(panel.combobox_from);
-  Emulator* target = selected_profile(panel.combobox_to);
-  // The chooser is shown only for static-address targets; the others are always written relative.
-  const bool style_needed = !panel.radio_static->isHidden();
-  const std::optional<MODE> style = chosen_style(panel);
-
-  std::string message;
-  if (source == nullptr || target == nullptr) {
-    message = no_emulators_text;
-  } else if (load_file.empty()) {
-    message = no_table_text;
-  } else if (style_needed && !style) {
-    message = no_style_text;
-  } else {
-    message = conversion_outcome(source, target, style.value_or(RELATIVE));
+void run_convert_command(const Convert_request& request, QWidget* window) {
+  if (const QString missing = missing_choice(request); !missing.isEmpty()) {
+    show_message(window, missing);
+    return;
   }
-  show_message(panel.convert->window(), message);
+  const QString save_file = output_path(request);
+  const bool asked_already = request.save_confirmed && save_file == request.save_file;
+  if (!asked_already && !confirm_replace(window, save_file, request.load_file)) return;
+  // A target that takes only relative addresses never reads the mode.
+  const Conversion_outcome outcome =
+      convert(request.source, request.target, request.mode.value_or(RELATIVE), request.load_file, save_file);
+  show_message(window, outcome.message);
 }

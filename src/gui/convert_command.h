@@ -1,14 +1,9 @@
 #pragma once
 
-#include <string>
+#include <QWidget>
 
-#include "converter_panel.h"
-#include "emulator.h"
+#include "convert_request.h"
 
-// Converts `load_file` into `save_file` (derived from `load_file` when empty) and returns what the
-// window shows; a file that cannot be read or written is named with what was wrong with it.
-// Throws what the conversion throws when an entry cannot be converted.
-std::string convert(Emulator* source, Emulator* target, MODE mode);
-
-// What the Convert button does: checks the panel's choices, converts, and shows the outcome.
-void run_convert_command(const Converter_panel& panel);
+// What Convert does with the panel's choices: checks them in a fixed order, asks before an
+// existing file is replaced, converts, and shows the outcome in a message box over `window`.
+void run_convert_command(const Convert_request& request, QWidget* window);

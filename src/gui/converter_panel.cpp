@@ -1,14 +1,16 @@
 #include "converter_panel.h"
 
+#include <QDir>
 #include <QEvent>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QSignalBlocker>
 
 #include <initializer_list>
 
-#include "convert_command.h"
 #include "globals.h"
 #include "modal_window.h"
+#include "remembered_choices.h"
+#include "table_conversion.h"
 
 namespace {
 
@@ -16,6 +18,9 @@ const std::string open_title = "Open CT file";
 const std::string open_confirm = "open";
 const std::string save_title = "Save CT file";
 const std::string save_confirm = "save";
+
+// The path the save dialog last put into "filename_save", which it asked about replacing.
+const char* const confirmed_path = "confirmed_path";
 
 QString picker_text(const Emulator* profile) {
   return QString::fromStdString(profile->get_name() + " " + profile->get_version());
@@ -32,11 +37,22 @@ void fill_picker(QComboBox* picker, Keep keep) {
   picker->setCurrentIndex(-1);
 }
 
+void select_profile(QComboBox* picker, const Emulator* profile) {
+  const int index = profile == nullptr ? -1 : picker->findData(QString::fromStdString(profile->get_sid()));
+  if (index >= 0) picker->setCurrentIndex(index);
+}
+
 void set_chooser_visible(const Converter_panel& panel, bool visible) {
   for (QWidget* widget : std::initializer_list<QWidget*>{panel.radio_static, panel.radio_relative, panel.label_static,
                                                          panel.label_relative, panel.info}) {
     widget->setVisible(visible);
   }
+}
+
+std::optional<MODE> chosen_style(const Converter_panel& panel) {
+  if (panel.radio_static->isChecked()) return STATIC;
+  if (panel.radio_relative->isChecked()) return RELATIVE;
+  return std::nullopt;
 }
 
 // A click on a radio button's caption checks the button, as a click on a button's own text would.
@@ -61,17 +77,61 @@ void show_info(QListWidget* info, const QStringList& lines) {
   info->addItems(lines);
 }
 
-// The target picker offers every profile of the source's console, the source included.
+void remember_pickers(const Converter_panel& panel) {
+  remember(Choice::source, profile_key(selected_profile(panel.combobox_from)));
+  remember(Choice::target, profile_key(selected_profile(panel.combobox_to)));
+}
+
+// The target picker offers every profile of the source's console, the source included. A new
+// source leaves no target chosen, so the style chooser goes with it.
 void rebuild_target_list(const Converter_panel& panel) {
   const Emulator* source = selected_profile(panel.combobox_from);
   if (source == nullptr) return;
   fill_picker(panel.combobox_to, [source](const Emulator* p) { return p->get_console() == source->get_console(); });
+  set_chooser_visible(panel, false);
+  remember_pickers(panel);
 }
 
 // Only a target with console memory at a fixed address can take either output style.
 void update_chooser(const Converter_panel& panel) {
   const Emulator* target = selected_profile(panel.combobox_to);
   if (target != nullptr) set_chooser_visible(panel, target->is_static());
+  remember_pickers(panel);
+}
+
+// All three are read before any is applied: applying the source clears the remembered target.
+void restore_choices(const Converter_panel& panel) {
+  const Emulator* source = profile_for_key(remembered(Choice::source));
+  const Emulator* target = profile_for_key(remembered(Choice::target));
+  const std::optional<MODE> style = style_for_key(remembered(Choice::style));
+  select_profile(panel.combobox_from, source);
+  select_profile(panel.combobox_to, target);
+  if (style) (*style == RELATIVE ? panel.radio_relative : panel.radio_static)->setChecked(true);
+}
+
+void start_in(QFileDialog* dialog, const QString& folder, const QString& name) {
+  if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog->setDirectory(folder);
+  if (!name.isEmpty()) dialog->selectFile(name);
+}
+
+void browse_for_input(const Converter_panel& panel) {
+  QFileDialog* dialog = showLoadFileWindow(open_title, open_confirm, panel.filename_load, true);
+  start_in(dialog, remembered(Choice::open_folder), {});
+}
+
+// Saving starts from the output named so far, else beside the input under the derived name.
+void browse_for_output(const Converter_panel& panel) {
+  const QString input = panel.filename_load->text();
+  const QString output = panel.filename_save->text();
+  Table_file_dialog* dialog = showLoadFileWindow(save_title, save_confirm, panel.filename_save, false);
+  dialog->set_input(input);
+  if (!output.isEmpty()) {
+    start_in(dialog, QFileInfo(output).absolutePath(), QFileInfo(output).fileName());
+  } else if (!input.isEmpty()) {
+    start_in(dialog, QFileInfo(input).absolutePath(), QFileInfo(derived_save_path(input)).fileName());
+  } else {
+    start_in(dialog, remembered(Choice::save_folder), {});
+  }
 }
 
 }  // namespace
@@ -83,6 +143,20 @@ Emulator* selected_profile(const QComboBox* picker) {
     if (profile->get_sid() == sid) return profile;
   }
   return nullptr;
+}
+
+Convert_request panel_request(const Converter_panel& panel) {
+  const QString save_file = panel.filename_save->text();
+  return {
+      .source = selected_profile(panel.combobox_from),
+      .target = selected_profile(panel.combobox_to),
+      // The chooser is shown only for static-address targets; the others are always written relative.
+      .style_needed = !panel.radio_static->isHidden(),
+      .mode = chosen_style(panel),
+      .load_file = panel.filename_load->text(),
+      .save_file = save_file,
+      .save_confirmed = !save_file.isEmpty() && save_file == panel.filename_save->property(confirmed_path).toString(),
+  };
 }
 
 void wire_panel(const Converter_panel& panel) {
@@ -97,26 +171,28 @@ void wire_panel(const Converter_panel& panel) {
   QObject::connect(panel.radio_relative, &QRadioButton::toggled, panel.info, [info = panel.info] {
     show_info(info, {QStringLiteral("Addresses are actual"), QStringLiteral("Console Memory Offsets")});
   });
+  for (QRadioButton* style : {panel.radio_static, panel.radio_relative}) {
+    QObject::connect(style, &QRadioButton::toggled, panel.info,
+                     [panel] { remember(Choice::style, style_key(chosen_style(panel))); });
+  }
   QObject::connect(panel.combobox_from, &QComboBox::currentIndexChanged, panel.combobox_to,
                    [panel] { rebuild_target_list(panel); });
   QObject::connect(panel.combobox_to, &QComboBox::currentIndexChanged, panel.info, [panel] { update_chooser(panel); });
-  QObject::connect(panel.browse_1, &QPushButton::clicked, panel.filename_load,
-                   [edit = panel.filename_load] { showLoadFileWindow(open_title, open_confirm, edit, true); });
-  QObject::connect(panel.browse_2, &QPushButton::clicked, panel.filename_save,
-                   [edit = panel.filename_save] { showLoadFileWindow(save_title, save_confirm, edit, false); });
-  QObject::connect(panel.convert, &QPushButton::clicked, panel.convert, [panel] { run_convert_command(panel); });
+  QObject::connect(panel.browse_1, &QPushButton::clicked, panel.filename_load, [panel] { browse_for_input(panel); });
+  QObject::connect(panel.browse_2, &QPushButton::clicked, panel.filename_save, [panel] { browse_for_output(panel); });
+  restore_choices(panel);
 }
 
-void showLoadFileWindow(const std::string& title, const std::string& confirm, QLineEdit* edit_box,
-                        bool must_exist) {
-  auto* dialog = new QFileDialog(edit_box->window(), QString::fromStdString(title));
-  dialog->setOption(QFileDialog::DontUseNativeDialog);
-  dialog->setFileMode(must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-  dialog->setAcceptMode(must_exist ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-  dialog->setLabelText(QFileDialog::Accept, QString::fromStdString(confirm));
-  QObject::connect(dialog, &QFileDialog::fileSelected, edit_box, [edit_box](const QString& path) {
-    if (!path.isEmpty()) edit_box->setText(QDir::fromNativeSeparators(path));
+Table_file_dialog* showLoadFileWindow(const std::string& title, const std::string& confirm, QLineEdit* edit_box,
+                                      bool must_exist) {
+  auto* dialog = new Table_file_dialog(edit_box->window(), QString::fromStdString(title),
+                                       QString::fromStdString(confirm), must_exist);
+  QObject::connect(dialog, &QFileDialog::fileSelected, edit_box, [edit_box, must_exist](const QString& path) {
+    if (path.isEmpty()) return;
+    edit_box->setText(QDir::fromNativeSeparators(path));
+    if (!must_exist) edit_box->setProperty(confirmed_path, edit_box->text());
+    remember(must_exist ? Choice::open_folder : Choice::save_folder, QFileInfo(path).absolutePath());
   });
   openWindowWithFocus(dialog);
-  dialog->resize(400, 450);
+  return dialog;
 }

@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "convert_request.h"
 #include "emulator.h"
+#include "table_dialog.h"
 
 // The named widgets of the main form through which a conversion is prepared.
 struct Converter_panel {
@@ -25,15 +27,20 @@ struct Converter_panel {
   QPushButton* browse_1;
   QPushButton* browse_2;
   QPushButton* convert;
+  QLabel* status;  // one short line on what the window did not take
 };
 
 // The profile of `emulator_list` a picker has selected; nullptr when nothing is selected.
 Emulator* selected_profile(const QComboBox* picker);
 
-// Hides the output-style chooser, fills the source picker and connects every handler.
+// The choices the panel holds now, as the Convert command takes them.
+Convert_request panel_request(const Converter_panel& panel);
+
+// Hides the output-style chooser, fills the source picker, connects the panel's own handlers and
+// restores the choices remembered from the last run.
 void wire_panel(const Converter_panel& panel);
 
 // Opens a file dialog whose chosen path goes into `edit_box`; `must_exist` for opening a table,
-// not for naming one to save.
-void showLoadFileWindow(const std::string& title, const std::string& confirm, QLineEdit* edit_box,
-                        bool must_exist);
+// not for naming one to save. Returns the dialog, already shown.
+Table_file_dialog* showLoadFileWindow(const std::string& title, const std::string& confirm, QLineEdit* edit_box,
+                                      bool must_exist);

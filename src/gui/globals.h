@@ -10,8 +10,6 @@
 
 // Process-wide state of the window, shared by its handlers.
 extern std::vector<Emulator*> emulator_list;  // every catalogue profile, owned by main
-extern std::string load_file;                 // table to read, copied from "filename_load" on Convert
-extern std::string save_file;                 // table to write; the job derives it when empty
 extern std::string file;                      // the form file loaded last
 extern std::string RESOURCE_FOLDER;           // where the forms and the theme are read from, ending in "/"
 extern QPointer<QWidget> main_window;         // the window the modal windows and message boxes belong to

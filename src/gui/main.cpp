@@ -1,6 +1,5 @@
 // The desktop window: converts a cheat table between two emulator builds of the same console.
 #include <QApplication>
-#include <QIcon>
 
 #include <iostream>
 #include <memory>
@@ -13,7 +12,7 @@
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
-  application.setWindowIcon(QIcon::fromTheme(QStringLiteral("tabvox")));
+  application.setWindowIcon(application_icon());
   int status = 0;
   try {
     RESOURCE_FOLDER = find_resource_folder();

@@ -2,12 +2,17 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
+#include <QIcon>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <memory>
 
+#include "convert_command.h"
 #include "form_loader.h"
 #include "globals.h"
 #include "modal_window.h"
@@ -31,6 +36,7 @@ Converter_panel find_panel(QWidget* form) {
       require_widget<QPushButton>(form, "browse_1", file),
       require_widget<QPushButton>(form, "browse_2", file),
       require_widget<QPushButton>(form, "convert", file),
+      require_widget<QLabel>(form, "status", file),
   };
 }
 
@@ -43,22 +49,37 @@ QMenuBar* make_menu_bar(QWidget* window) {
   return menu_bar;
 }
 
-// The local file a drag carries, or an empty text.
-QString dragged_file(const QMimeData* data) {
+// The local file or folder a drag carries, or an empty text.
+QString dragged_path(const QMimeData* data) {
   if (!data->hasUrls() || data->urls().isEmpty() || !data->urls().front().isLocalFile()) return {};
   return data->urls().front().toLocalFile();
 }
 
+// Why a dropped path is not taken as a table; empty when it is taken. Tables are told by their
+// extension, as the file dialogs tell them.
+QString refusal(const QString& path) {
+  const QFileInfo info(path);
+  if (info.isDir()) return QStringLiteral("%1 is a folder, not a cheat table.").arg(info.fileName());
+  if (info.suffix().compare(QStringLiteral("ct"), Qt::CaseInsensitive) != 0) {
+    return QStringLiteral("%1 is not a cheat table (.ct).").arg(info.fileName());
+  }
+  return {};
+}
+
 }  // namespace
+
+QIcon application_icon() { return QIcon(QStringLiteral(":/tabvox.svg")); }
 
 Main_window::Main_window(QWidget* form) : form(form), panel_(find_panel(form)) {
   setWindowTitle(QStringLiteral("Tabvox"));
+  setWindowIcon(application_icon());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(window_size);
   setAcceptDrops(true);
-  // The path boxes would take a dropped file as text ("file:///..."); the window takes it instead.
+  // The path boxes would take a dropped file as text ("file:///..."); the window places it instead.
   panel_.filename_load->setAcceptDrops(false);
   panel_.filename_save->setAcceptDrops(false);
+  panel_.status->clear();
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -67,17 +88,36 @@ Main_window::Main_window(QWidget* form) : form(form), panel_(find_panel(form)) {
   form->setParent(this);
   layout->addWidget(form);
   wire_panel(panel_);
+  connect_convert();
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this, &QWidget::close);
 }
 
+// The button and Enter in either path box hand the panel's choices to the Convert command.
+void Main_window::connect_convert() {
+  const auto run = [this] { run_convert_command(panel_request(panel_), this); };
+  connect(panel_.convert, &QPushButton::clicked, this, run);
+  connect(panel_.filename_load, &QLineEdit::returnPressed, this, run);
+  connect(panel_.filename_save, &QLineEdit::returnPressed, this, run);
+}
+
+QLineEdit* Main_window::box_at(const QPoint& position) const {
+  const QWidget* under = childAt(position);
+  const bool on_save = under != nullptr && (under == panel_.filename_save || panel_.filename_save->isAncestorOf(under));
+  return on_save ? panel_.filename_save : panel_.filename_load;
+}
+
+// Anything local is let in, so that what is not a table is told why on the drop.
 void Main_window::dragEnterEvent(QDragEnterEvent* event) {
-  if (form->isEnabled() && !dragged_file(event->mimeData()).isEmpty()) event->acceptProposedAction();
+  if (form->isEnabled() && !dragged_path(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
 void Main_window::dropEvent(QDropEvent* event) {
-  const QString path = dragged_file(event->mimeData());
+  const QString path = dragged_path(event->mimeData());
   if (!form->isEnabled() || path.isEmpty()) return;
-  panel_.filename_load->setText(path);
   event->acceptProposedAction();
+  const QString refused = refusal(path);
+  panel_.status->setText(refused);
+  if (refused.isEmpty()) box_at(event->position().toPoint())->setText(path);
 }
 
 Main_window* build_main_window() {

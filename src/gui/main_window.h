@@ -4,8 +4,8 @@
 
 #include "converter_panel.h"
 
-// The fixed 400 x 450 window: the About menu above the main form. A file dropped anywhere on it
-// becomes the table to convert.
+// The fixed 400 x 450 window: the About menu above the main form. A table dropped onto the
+// "Save as" box becomes the output, one dropped anywhere else the input.
 class Main_window : public QWidget {
   Q_OBJECT
 
@@ -18,9 +18,15 @@ class Main_window : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  void connect_convert();
+  QLineEdit* box_at(const QPoint& position) const;
+
   QWidget* form;
   Converter_panel panel_;
 };
+
+// The icon of the window, its message boxes and the installed desktop entry.
+QIcon application_icon();
 
 // Builds the window from the forms and the theme in RESOURCE_FOLDER, filled from `emulator_list`
 // and wired; throws Gui_exception naming the file when one of them is unusable.

@@ -1,14 +1,47 @@
 #include "message_box.h"
 
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
-void show_message(QWidget* parent, const std::string& text) {
+namespace {
+
+// Every box is titled after the program; its window icon is the window's.
+void dress(QMessageBox& box, QMessageBox::Icon icon, const QString& text) {
+  box.setIcon(icon);
+  box.setWindowTitle(QStringLiteral("Tabvox"));
+  box.setTextFormat(Qt::PlainText);
+  box.setText(text);
+}
+
+bool same_file(const QString& path, const QString& other) {
+  const QString canonical = QFileInfo(path).canonicalFilePath();
+  return !canonical.isEmpty() && canonical == QFileInfo(other).canonicalFilePath();
+}
+
+}  // namespace
+
+void show_message(QWidget* parent, const QString& text) {
   auto* box = new QMessageBox(parent);
   box->setAttribute(Qt::WA_DeleteOnClose);
+  dress(*box, QMessageBox::NoIcon, text);
   box->setWindowModality(Qt::NonModal);
-  box->setWindowTitle(QString());
-  box->setTextFormat(Qt::PlainText);
-  box->setText(QString::fromStdString(text));
   box->addButton(QStringLiteral("Okay"), QMessageBox::AcceptRole);
   box->show();
+}
+
+bool confirm_replace(QWidget* parent, const QString& path, const QString& input) {
+  const QFileInfo target(path);
+  if (!target.exists()) return true;
+  const bool original = same_file(path, input);
+  QMessageBox box(parent);
+  dress(box, QMessageBox::Warning,
+        original ? QStringLiteral("This replaces the original table %1.").arg(target.fileName())
+                 : QStringLiteral("%1 already exists. Replace it?").arg(target.fileName()));
+  QPushButton* replace = box.addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
+  QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+  box.setDefaultButton(original ? cancel : replace);
+  box.setEscapeButton(cancel);
+  box.exec();
+  return box.clickedButton() == replace;
 }

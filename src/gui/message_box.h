@@ -1,9 +1,13 @@
 #pragma once
 
-#include <string>
 
+#include <QString>
 #include <QWidget>
 
 // Shows `text` in a message box over `parent` with one "Okay" button that closes it. The box does
 // not block the window, so several can be open at once.
-void show_message(QWidget* parent, const std::string& text);
+void show_message(QWidget* parent, const QString& text);
+
+// Asks before `path` is replaced and says so plainly when it is `input`, the table being
+// converted; true when it may be replaced. A path with nothing there yet needs no answer.
+bool confirm_replace(QWidget* parent, const QString& path, const QString& input);

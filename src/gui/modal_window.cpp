@@ -1,5 +1,6 @@
 #include "modal_window.h"
 
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,7 +19,7 @@ QString about_form_path() { return QString::fromStdString(RESOURCE_FOLDER + "tab
 
 QWidget* load_about_form(QWidget* parent) {
   QWidget* form = load_form(file, parent);
-  require_widget<QLabel>(form, "numeric_version", file)->setText(QStringLiteral("1.0"));
+  require_widget<QLabel>(form, "numeric_version", file)->setText(QStringLiteral(TABVOX_VERSION));
   return form;
 }
 
@@ -91,10 +92,14 @@ void menu_bar_about_callback() {
   try {
     auto* layout = new QVBoxLayout(about);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(load_about_form(about));
+    layout->addWidget(load_about_form(about), 1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, about);
+    buttons->setContentsMargins(12, 0, 12, 12);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, about, &QDialog::reject);
+    layout->addWidget(buttons);
   } catch (const Gui_exception& e) {
     delete about;
-    show_message(main_window, e.what());
+    show_message(main_window, QString::fromStdString(e.what()));
     return;
   }
   openWindowWithFocus(about);

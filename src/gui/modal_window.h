@@ -34,7 +34,7 @@ class Dim_overlay : public QWidget {
 // then deleted together with the dimming.
 QDialog* openWindowWithFocus(QDialog* window);
 
-// Opens a new About window over `main_window`.
+// Opens a new About window over `main_window`, showing the version the program was built as.
 void menu_bar_about_callback();
 
 // Fails at start-up rather than on the first click when the About form is unusable.

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+#include "emulator.h"
+
+// The choices of one conversion as the converter panel holds them when Convert is pressed.
+struct Convert_request {
+  Emulator* source = nullptr;  // nullptr: nothing selected
+  Emulator* target = nullptr;
+  bool style_needed = false;  // the target takes either output style, so one must be chosen
+  std::optional<MODE> mode;   // the chosen output style, if any
+  QString load_file;          // the table to convert
+  QString save_file;          // where to save it; empty: beside the input under the derived name
+  bool save_confirmed = false;  // save_file was picked in the save dialog, which asked before replacing it
+};

@@ -1,0 +1,54 @@
+#include "remembered_choices.h"
+
+#include <QSettings>
+
+#include <array>
+
+#include "globals.h"
+
+namespace {
+
+QString key_of(Choice choice) {
+  static const std::array<QString, 5> keys = {QStringLiteral("source"), QStringLiteral("target"),
+                                              QStringLiteral("style"), QStringLiteral("open_folder"),
+                                              QStringLiteral("save_folder")};
+  return keys.at(static_cast<std::size_t>(choice));
+}
+
+const QString static_key = QStringLiteral("static");
+const QString relative_key = QStringLiteral("relative");
+
+}  // namespace
+
+QString remembered(Choice choice) {
+  const QSettings store(QStringLiteral("Tabvox"), QStringLiteral("tabvox"));
+  return store.value(key_of(choice)).toString();
+}
+
+void remember(Choice choice, const QString& value) {
+  QSettings store(QStringLiteral("Tabvox"), QStringLiteral("tabvox"));
+  store.setValue(key_of(choice), value);
+}
+
+// Profiles are stored by their catalogue id, which stays the same from release to release.
+QString profile_key(const Emulator* profile) {
+  return profile == nullptr ? QString() : QString::fromStdString(profile->get_sid());
+}
+
+Emulator* profile_for_key(const QString& key) {
+  for (Emulator* profile : emulator_list) {
+    if (!key.isEmpty() && profile_key(profile) == key) return profile;
+  }
+  return nullptr;
+}
+
+QString style_key(const std::optional<MODE>& mode) {
+  if (!mode) return {};
+  return *mode == RELATIVE ? relative_key : static_key;
+}
+
+std::optional<MODE> style_for_key(const QString& key) {
+  if (key == static_key) return STATIC;
+  if (key == relative_key) return RELATIVE;
+  return std::nullopt;
+}

@@ -1,0 +1,252 @@
+// The Convert command: its checks, what it writes, what it says, and when it asks first.
+#include <QDir>
+#include <QFile>
+
+#include "conversion_job.h"
+#include "globals.h"
+#include "window_fixture.h"
+
+namespace {
+
+const QString two_emulators = QStringLiteral("Please select two types of Emulators to convert");
+const QString no_table = QStringLiteral("Please select CT file to convert");
+const QString no_style = QStringLiteral("Please select Static or Relatic address");
+const QString saved_to = QStringLiteral("The file has been converted Successfully\nSaved to: ");
+
+}  // namespace
+
+class Convert_test : public Window_fixture {
+  Q_OBJECT
+
+  QString input() const { return path("sample.ct"); }
+  void fresh_input() {
+    QFile::remove(input());
+    QVERIFY(QFile::copy(TABVOX_SAMPLE, input()));
+  }
+  // The sample converted from ePSXe 2.0.5, as the core writes it.
+  QByteArray core_output(int target, MODE mode) {
+    std::string expected_path = path("expected.ct").toStdString();
+    const tabvox::Job_result expected = tabvox::convert_file(emulator_list[0], emulator_list[target - 1], mode,
+                                                             input().toStdString(), expected_path);
+    return expected.saved ? read_file(path("expected.ct")) : QByteArray("<not converted>");
+  }
+
+ private slots:
+  void convert_checks_choices_in_order_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("load");
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("nothing chosen") << "" << "" << "" << "" << two_emulators;
+    QTest::newRow("no target") << "1" << "" << "in.ct" << "" << two_emulators;
+    QTest::newRow("no input, output given") << "1" << "12" << "" << "out.ct" << no_table;
+    QTest::newRow("static target, no style") << "1" << "1" << "in.ct" << "" << no_style;
+  }
+  void convert_checks_choices_in_order() {
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(QString, load);
+    QFETCH(QString, save);
+    QFETCH(QString, message);
+    if (!source.isEmpty()) select(panel().combobox_from, source);
+    if (!target.isEmpty()) select(panel().combobox_to, target);
+    panel().filename_load->setText(load);
+    panel().filename_save->setText(save);
+    press_convert();
+    QCOMPARE(only_message(), message);
+    QMessageBox* box = message_boxes().front();
+    QCOMPARE(box->windowTitle(), QStringLiteral("Tabvox"));
+    QCOMPARE(box->windowIcon().cacheKey(), window->windowIcon().cacheKey());
+    QVERIFY(prompts.asked.isEmpty());
+  }
+
+  void convert_writes_what_the_core_writes_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("relative target, derived name") << "12" << "" << int(RELATIVE) << "" << "sample_converted.ct";
+    QTest::newRow("static style, given name") << "2" << "radio_static" << int(STATIC) << "given.ct" << "given.ct";
+    QTest::newRow("relative style, given name") << "13" << "radio_relative" << int(RELATIVE) << "given.ct"
+                                                << "given.ct";
+  }
+  void convert_writes_what_the_core_writes() {
+    QFETCH(QString, target);
+    QFETCH(QString, style);
+    QFETCH(int, mode);
+    QFETCH(QString, save);
+    QFETCH(QString, written);
+    fresh_input();
+    QFile::remove(path(written));
+
+    choose("1", target);
+    if (!style.isEmpty()) QTest::mouseClick(window->findChild<QRadioButton*>(style), Qt::LeftButton);
+    panel().filename_load->setText(input());
+    panel().filename_save->setText(save.isEmpty() ? QString() : path(save));
+    press_convert();
+    QCOMPARE(only_message(), saved_to + QDir::toNativeSeparators(path(written)));
+    QCOMPARE(panel().filename_save->text(), save.isEmpty() ? QString() : path(save));
+
+    // The window must hand the core the chosen profiles and style.
+    QCOMPARE(read_file(path(written)), core_output(target.toInt(), MODE(mode)));
+    QVERIFY(read_file(path(written)) != read_file(input()));
+  }
+
+  // However the paths were typed, the box names the whole path of the file written.
+  void success_names_the_whole_saved_path_data() {
+    QTest::addColumn<QString>("load");
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QString>("written");  // under the scratch folder
+    QTest::newRow("derived beside an input given whole") << "<scratch>/sample.ct" << "" << "sample_converted.ct";
+    QTest::newRow("derived beside a relative input") << "sample.ct" << "" << "sample_converted.ct";
+    QTest::newRow("relative output") << "sample.ct" << "out.ct" << "out.ct";
+    QTest::newRow("output with dots in its folder") << "sample.ct" << "sub/../out.ct" << "out.ct";
+    QTest::newRow("output without extension gets .ct") << "sample.ct" << "out" << "out.ct";
+    QTest::newRow("output with an extension keeps it") << "sample.ct" << "out.xml" << "out.xml";
+  }
+  void success_names_the_whole_saved_path() {
+    QFETCH(QString, load);
+    QFETCH(QString, save);
+    QFETCH(QString, written);
+    fresh_input();
+    QFile::remove(path(written));
+    QDir(scratch.path()).mkdir("sub");
+    const QString kept = QDir::currentPath();
+    QDir::setCurrent(scratch.path());
+    choose("1", "12");
+    panel().filename_load->setText(QString(load).replace("<scratch>", scratch.path()));
+    panel().filename_save->setText(save);
+    press_convert();
+    QDir::setCurrent(kept);
+    QCOMPARE(only_message(), saved_to + QDir::toNativeSeparators(path(written)));
+    QVERIFY(QFile::exists(path(written)));
+  }
+
+  void replacing_a_file_is_asked_first_data() {
+    QTest::addColumn<QString>("save");  // "<input>": the input itself; empty: the derived name
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("default_answer");
+    QTest::addColumn<bool>("replaced");
+    const QString exists = QStringLiteral("sample_converted.ct already exists. Replace it?");
+    const QString original = QStringLiteral("This replaces the original table sample.ct.");
+    QTest::newRow("derived name, Replace") << "" << "Replace" << exists << "Replace" << true;
+    QTest::newRow("derived name, Cancel") << "" << "Cancel" << exists << "Replace" << false;
+    QTest::newRow("typed path, Cancel") << "sample_converted.ct" << "Cancel" << exists << "Replace" << false;
+    QTest::newRow("the input, Replace") << "<input>" << "Replace" << original << "Cancel" << true;
+    QTest::newRow("the input, Cancel") << "<input>" << "Cancel" << original << "Cancel" << false;
+    QTest::newRow("the input, spelt another way") << "./sub/../sample.ct" << "Cancel" << original << "Cancel"
+                                                  << false;
+  }
+  void replacing_a_file_is_asked_first() {
+    QFETCH(QString, save);
+    QFETCH(QString, answer);
+    QFETCH(QString, asked);
+    QFETCH(QString, default_answer);
+    QFETCH(bool, replaced);
+    fresh_input();
+    QDir(scratch.path()).mkdir("sub");
+    const bool onto_input = save == "<input>" || save.contains("sample.ct");
+    const QString target = onto_input ? input() : path("sample_converted.ct");
+    if (!onto_input) QVERIFY(write_file(target, "earlier output"));
+    const QByteArray before = read_file(target);
+    const QByteArray after = core_output(12, RELATIVE);
+
+    choose("1", "12");
+    panel().filename_load->setText(input());
+    panel().filename_save->setText(save == "<input>" ? input() : save.isEmpty() ? QString() : path(save));
+    prompts.answer_with(answer);
+    press_convert();
+    QCOMPARE(prompts.asked, QStringList{asked});
+    QCOMPARE(prompts.default_buttons, QStringList{default_answer});
+    QCOMPARE(prompts.titles, QStringList{"Tabvox"});
+    QCOMPARE(read_file(target), replaced ? after : before);
+    QCOMPARE(message_boxes().size(), replaced ? 1 : 0);
+  }
+
+  void a_new_file_is_not_asked_about() {
+    fresh_input();
+    QFile::remove(path("sample_converted.ct"));
+    choose("1", "12");
+    panel().filename_load->setText(input());
+    press_convert();
+    QVERIFY(prompts.asked.isEmpty());
+    QVERIFY(QFile::exists(path("sample_converted.ct")));
+  }
+
+  void derived_name_follows_the_current_input() {
+    QVERIFY(QFile::copy(TABVOX_SAMPLE, path("first.ct")));
+    QVERIFY(QFile::copy(TABVOX_SAMPLE, path("second.ct")));
+    choose("1", "12");
+    for (const QString& name : {QStringLiteral("first"), QStringLiteral("second")}) {
+      panel().filename_load->setText(path(name + ".ct"));
+      press_convert();
+      QVERIFY(QFile::exists(path(name + "_converted.ct")));
+    }
+    QCOMPARE(message_boxes().size(), 2);
+  }
+
+  void failed_conversion_is_reported_and_writes_nothing_data() {
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QStringList>("named");
+    QTest::newRow("entry with a bad address")
+        << QByteArray("<CheatTable>\n <CheatEntries>\n  <CheatEntry>\n   <Description>\"Max HP\"</Description>\n"
+                      "   <Address>zz</Address>\n  </CheatEntry>\n </CheatEntries>\n</CheatTable>\n")
+        << QStringList({"line 3", "\"Max HP\"", "\"zz\"", "Nothing was written."});
+    QTest::newRow("not a cheat table") << QByteArray("<CheatTable><CheatEntries>")
+                                       << QStringList({"enable to open the file\n", "broken.ct"});
+    QTest::newRow("no such file") << QByteArray() << QStringList({"enable to open the file\n", "broken.ct"});
+  }
+  void failed_conversion_is_reported_and_writes_nothing() {
+    QFETCH(QByteArray, table);
+    QFETCH(QStringList, named);
+    QFile::remove(path("broken.ct"));
+    if (!table.isNull()) QVERIFY(write_file(path("broken.ct"), table));
+    choose("1", "12");
+    panel().filename_load->setText(path("broken.ct"));
+    press_convert();
+    const QString message = only_message();
+    for (const QString& part : named) QVERIFY2(message.contains(part), qPrintable(message));
+    QVERIFY(!QFile::exists(path("broken_converted.ct")));
+    QCOMPARE(QDir(scratch.path()).entryList({"broken*"}, QDir::Files).size(), table.isNull() ? 0 : 1);
+    QVERIFY(window->isVisible());
+  }
+
+  void message_boxes_close_independently() {
+    press_convert();
+    panel().filename_load->setText("in.ct");
+    select(panel().combobox_from, "1");
+    press_convert();
+    QList<QMessageBox*> boxes = message_boxes();
+    QCOMPARE(boxes.size(), 2);
+    QVERIFY(panel().convert->isEnabled());
+    QMessageBox* first = boxes[0];
+    QMessageBox* second = boxes[1];
+    QCOMPARE(first->buttons().size(), 1);
+    QCOMPARE(first->buttons().front()->text(), QStringLiteral("Okay"));
+    QTest::mouseClick(first->buttons().front(), Qt::LeftButton);
+    QCOMPARE(message_boxes(), QList<QMessageBox*>({second}));
+    QTest::mouseClick(second->buttons().front(), Qt::LeftButton);
+    QVERIFY(message_boxes().isEmpty());
+  }
+
+  void enter_in_a_path_box_runs_convert_data() {
+    QTest::addColumn<QString>("box");
+    QTest::newRow("table to convert") << "filename_load";
+    QTest::newRow("save as") << "filename_save";
+  }
+  void enter_in_a_path_box_runs_convert() {
+    QFETCH(QString, box);
+    fresh_input();
+    QFile::remove(path("sample_converted.ct"));
+    choose("1", "12");
+    panel().filename_load->setText(input());
+    QTest::keyClick(window->findChild<QLineEdit*>(box), Qt::Key_Return);
+    QCOMPARE(only_message(), saved_to + QDir::toNativeSeparators(path("sample_converted.ct")));
+  }
+};
+
+QTEST_MAIN(Convert_test)
+#include "convert_test.moc"

@@ -1,0 +1,83 @@
+#pragma once
+
+// Drives the real window, built from the real forms and theme, on the offscreen platform. Each
+// test gets a new window and an empty store of remembered choices in a temporary folder.
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+#include "main_window.h"
+
+QStringList sids(int first, int last);
+QStringList item_ids(const QComboBox* picker);
+QStringList lines_of(const QListWidget* list);
+QByteArray read_file(const QString& path);
+bool write_file(const QString& path, const QByteArray& content);
+
+extern const QString resources;  // the project's own resource folder, ending in "/"
+
+// Answers every modal message box that opens (the overwrite prompt, a file dialog's own warning)
+// with the button of the caption given, or with its escape button, and keeps what each asked, so
+// that no box is left to block a test.
+class Prompt_answerer : public QObject {
+  Q_OBJECT
+
+ public:
+  Prompt_answerer();
+  void answer_with(const QString& caption) { this->caption = caption; }
+  void reset();
+
+  QStringList asked;            // the text of each box answered, in order
+  QStringList default_buttons;  // the caption of each one's default button
+  QStringList titles;
+
+ private:
+  void answer();
+
+  QTimer timer;
+  QString caption;
+};
+
+class Window_fixture : public QObject {
+  Q_OBJECT
+
+ protected:
+  std::unique_ptr<Main_window> window;
+  QTemporaryDir scratch;
+  std::unique_ptr<QTemporaryDir> settings_folder;
+  Prompt_answerer prompts;
+
+  const Converter_panel& panel() const { return window->panel(); }
+  QString path(const QString& name) const { return scratch.filePath(name); }
+
+  void new_window();
+  void select(QComboBox* picker, const QString& sid);
+  void choose(const QString& source, const QString& target);
+  void press_convert() { QTest::mouseClick(panel().convert, Qt::LeftButton); }
+
+  QList<QMessageBox*> message_boxes() const;
+  QString only_message() const;  // the text of the one open message box
+
+  QDialog* open_dialog() const;  // a visible dialog other than a message box
+  QWidget* overlay() const;
+  QFileDialog* browse(QPushButton* button);
+  void flush_deletions() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+  void verify_modal(QDialog* dialog);
+  void verify_closed();
+
+ private slots:
+  void initTestCase();
+  void cleanupTestCase();
+  void init();
+  void cleanup();
+};
