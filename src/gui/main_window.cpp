@@ -98,6 +98,10 @@ void Main_window::connect_convert() {
   connect(panel_.convert, &QPushButton::clicked, this, run);
   connect(panel_.filename_load, &QLineEdit::returnPressed, this, run);
   connect(panel_.filename_save, &QLineEdit::returnPressed, this, run);
+  // A refusal is news only until the user changes a path.
+  for (QLineEdit* box : {panel_.filename_load, panel_.filename_save}) {
+    connect(box, &QLineEdit::textChanged, panel_.status, &QLabel::clear);
+  }
 }
 
 QLineEdit* Main_window::box_at(const QPoint& position) const {

@@ -30,9 +30,17 @@ void show_message(QWidget* parent, const QString& text) {
   box->show();
 }
 
+void warn(QWidget* parent, const QString& text) {
+  QMessageBox box(parent);
+  dress(box, QMessageBox::Warning, text);
+  box.addButton(QStringLiteral("Okay"), QMessageBox::AcceptRole);
+  box.exec();
+}
+
+// A folder is not replaced: saving onto one fails and says so.
 bool confirm_replace(QWidget* parent, const QString& path, const QString& input) {
   const QFileInfo target(path);
-  if (!target.exists()) return true;
+  if (!target.isFile()) return true;
   const bool original = same_file(path, input);
   QMessageBox box(parent);
   dress(box, QMessageBox::Warning,

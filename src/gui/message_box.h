@@ -8,6 +8,9 @@
 // not block the window, so several can be open at once.
 void show_message(QWidget* parent, const QString& text);
 
+// Shows `text` in a message box that the user must close before going on.
+void warn(QWidget* parent, const QString& text);
+
 // Asks before `path` is replaced and says so plainly when it is `input`, the table being
-// converted; true when it may be replaced. A path with nothing there yet needs no answer.
+// converted; true when it may be replaced. A path with no file there needs no answer.
 bool confirm_replace(QWidget* parent, const QString& path, const QString& input);

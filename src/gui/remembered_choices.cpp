@@ -18,15 +18,19 @@ QString key_of(Choice choice) {
 const QString static_key = QStringLiteral("static");
 const QString relative_key = QStringLiteral("relative");
 
+// Qt's settings file of the user ("~/.config/Tabvox/tabvox.conf" on Linux).
+const QString organisation = QStringLiteral("Tabvox");
+const QString application = QStringLiteral("tabvox");
+
 }  // namespace
 
 QString remembered(Choice choice) {
-  const QSettings store(QStringLiteral("Tabvox"), QStringLiteral("tabvox"));
+  const QSettings store(organisation, application);
   return store.value(key_of(choice)).toString();
 }
 
 void remember(Choice choice, const QString& value) {
-  QSettings store(QStringLiteral("Tabvox"), QStringLiteral("tabvox"));
+  QSettings store(organisation, application);
   store.setValue(key_of(choice), value);
 }
 
@@ -36,8 +40,9 @@ QString profile_key(const Emulator* profile) {
 }
 
 Emulator* profile_for_key(const QString& key) {
+  if (key.isEmpty()) return nullptr;
   for (Emulator* profile : emulator_list) {
-    if (!key.isEmpty() && profile_key(profile) == key) return profile;
+    if (profile_key(profile) == key) return profile;
   }
   return nullptr;
 }

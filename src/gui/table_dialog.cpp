@@ -15,11 +15,15 @@ Table_file_dialog::Table_file_dialog(QWidget* parent, const QString& title, cons
   if (!must_exist) setDefaultSuffix(QStringLiteral("ct"));
 }
 
+// Qt's own answers to a missing file or a replace would be titled after the dialog.
 void Table_file_dialog::accept() {
   const QStringList chosen = selectedFiles();
-  if (acceptMode() == QFileDialog::AcceptSave && !chosen.isEmpty() && QFileInfo(chosen.front()).isFile() &&
-      !confirm_replace(this, chosen.front(), input)) {
+  if (chosen.isEmpty()) return QFileDialog::accept();
+  const QFileInfo file(chosen.front());
+  if (acceptMode() == QFileDialog::AcceptOpen && !file.exists()) {
+    warn(this, QStringLiteral("%1 was not found.").arg(file.fileName()));
     return;
   }
+  if (acceptMode() == QFileDialog::AcceptSave && !confirm_replace(this, file.filePath(), input)) return;
   QFileDialog::accept();
 }

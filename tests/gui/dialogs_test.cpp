@@ -42,13 +42,14 @@ class Dialogs_test : public Window_fixture {
     dialog->setDirectory(scratch.path());
     dialog->selectFile(path(chosen));
     if (confirm) {
-      static_cast<QDialog*>(dialog)->accept();  // what its confirm button does; Qt's warning on a missing file is dismissed
+      static_cast<QDialog*>(dialog)->accept();  // what its confirm button does
     } else {
       dialog->reject();
     }
     QCOMPARE(edit->text(), filled.isEmpty() ? QStringLiteral("earlier text") : path(filled));
     if (confirm && filled.isEmpty()) {
-      QCOMPARE(prompts.asked.size(), 1);
+      QCOMPARE(prompts.asked, QStringList{"missing.ct was not found."});
+      QCOMPARE(prompts.titles, QStringList{"Tabvox"});
       QVERIFY(dialog->isVisible());
       dialog->reject();
     }

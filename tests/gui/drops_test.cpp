@@ -50,7 +50,10 @@ class Drops_test : public Window_fixture {
     QCOMPARE(panel().filename_load->text(), load.isEmpty() ? QString() : path(load));
     QCOMPARE(panel().filename_save->text(), save.isEmpty() ? QString() : path(save));
     QCOMPARE(panel().status->text(), status);
-    QCOMPARE(panel().status->isVisible(), true);
+    QVERIFY(panel().status->isVisible());
+    // A refusal stays until a path is changed.
+    panel().filename_load->setText(path("other.ct"));
+    QCOMPARE(panel().status->text(), QString());
   }
 
   void drops_wait_while_a_dialog_is_open() {

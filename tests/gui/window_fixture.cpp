@@ -56,11 +56,15 @@ void Prompt_answerer::answer() {
   asked << box->text();
   titles << box->windowTitle();
   default_buttons << (box->defaultButton() != nullptr ? box->defaultButton()->text() : QString());
+  QAbstractButton* chosen = box->escapeButton();
   for (QAbstractButton* button : box->buttons()) {
-    if (!caption.isEmpty() && button->text() == caption) return button->click();
+    if (!caption.isEmpty() && button->text() == caption) chosen = button;
   }
-  if (box->escapeButton() != nullptr) return box->escapeButton()->click();
-  box->reject();
+  if (chosen != nullptr) {
+    chosen->click();
+  } else {
+    box->reject();
+  }
 }
 
 void Window_fixture::new_window() {
