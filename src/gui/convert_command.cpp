@@ -42,7 +42,6 @@ void run_convert_command(const Convert_request& request, QWidget* window) {
   const bool asked_already = request.save_confirmed && save_file == request.save_file;
   if (!asked_already && !confirm_replace(window, save_file, request.load_file)) return;
   // A target that takes only relative addresses never reads the mode.
-  const Conversion_outcome outcome =
-      convert(request.source, request.target, request.mode.value_or(RELATIVE), request.load_file, save_file);
-  show_message(window, outcome.message);
+  show_message(window, convert(request.source, request.target, request.mode.value_or(RELATIVE), request.load_file,
+                               save_file));
 }

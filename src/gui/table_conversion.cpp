@@ -19,9 +19,9 @@ QString shown_path(const QString& path) {
   return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
 }
 
-Conversion_outcome not_converted(const QString& load_file, const std::string& cause) {
-  return {false, QStringLiteral("Could not convert %1\n%2\nNothing was written.")
-                     .arg(QDir::toNativeSeparators(load_file), QString::fromStdString(cause))};
+QString not_converted(const QString& load_file, const std::string& cause) {
+  return QStringLiteral("Could not convert %1\n%2\nNothing was written.")
+      .arg(QDir::toNativeSeparators(load_file), QString::fromStdString(cause));
 }
 
 }  // namespace
@@ -30,16 +30,15 @@ QString derived_save_path(const QString& load_file) {
   return QFile::decodeName(QByteArray::fromStdString(tabvox::derived_save_path(file_name_of(load_file))));
 }
 
-Conversion_outcome convert(Emulator* source, Emulator* target, MODE mode, const QString& load_file,
-                           const QString& save_file) {
+QString convert(Emulator* source, Emulator* target, MODE mode, const QString& load_file, const QString& save_file) {
   std::string saved_to = file_name_of(save_file);
   try {
     const tabvox::Job_result result = tabvox::convert_file(source, target, mode, file_name_of(load_file), saved_to);
-    if (!result.saved) return {false, QString::fromStdString(result.message + result.problem)};
+    if (!result.saved) return QString::fromStdString(result.message + result.problem);
   } catch (const std::exception& e) {
     return not_converted(load_file, e.what());
   } catch (const std::string& e) {
     return not_converted(load_file, e);
   }
-  return {true, success_text + shown_path(QFile::decodeName(QByteArray::fromStdString(saved_to)))};
+  return success_text + shown_path(QFile::decodeName(QByteArray::fromStdString(saved_to)));
 }
