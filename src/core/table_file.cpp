@@ -10,7 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "descriptor_printer.h"
+#include "table_bytes.h"
+#include "table_printer.h"
 
 namespace tabvox {
 
@@ -23,31 +24,26 @@ constexpr std::size_t longest_hidden_stem = 200;
 
 std::string system_error_text() { return std::strerror(errno); }
 
-std::string parse_problem(const XMLDocument& document) {
-  switch (document.ErrorID()) {
-    case tinyxml2::XML_ERROR_EMPTY_DOCUMENT:
-      return "the file is empty or holds no XML element";
-    case tinyxml2::XML_ERROR_FILE_READ_ERROR:
-      return "the file could not be read";
-    case tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED:
-      // The reader counts the document itself as a level and stops on reaching its limit.
-      return "elements are nested more than " + std::to_string(TINYXML2_MAX_ELEMENT_DEPTH - 2) +
-             " levels deep (line " + std::to_string(document.ErrorLineNum()) + ")";
-    default:
-      return std::string("not well-formed XML: ") + document.ErrorName() + " at line " +
-             std::to_string(document.ErrorLineNum());
-  }
+// The first bytes of an open file, which is then read again from its start.
+std::string first_bytes(std::FILE* file) {
+  char start[2] = {};
+  const std::size_t read = std::fread(start, 1, sizeof start, file);
+  std::rewind(file);
+  return std::string(start, read);
 }
 
-// tinyxml2 reads UTF-8 only; UTF-16 text would be reported as empty (big-endian) or malformed.
-bool is_utf16(std::FILE* file) {
-  unsigned char start[2] = {};
-  const bool read = std::fread(start, 1, 2, file) == 2;
-  std::rewind(file);
-  if (!read) return false;
-  const bool byte_order_mark = (start[0] == 0xFF && start[1] == 0xFE) || (start[0] == 0xFE && start[1] == 0xFF);
-  const bool ascii_in_two_bytes = (start[0] == '<' && start[1] == 0) || (start[0] == 0 && start[1] == '<');
-  return byte_order_mark || ascii_in_two_bytes;
+// False when a write failed; errno then says why.
+bool write_all(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      if (written == 0) errno = ENOSPC;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
 }
 
 // New files get the usual permissions (0666 less the umask); a replaced file keeps its own.
@@ -93,11 +89,10 @@ std::string load_table(XMLDocument& document, const std::string& path) {
   if (std::string refusal = not_a_plain_file(path); !refusal.empty()) return refusal;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return system_error_text();
-  const bool utf16 = is_utf16(file);
-  if (!utf16) document.LoadFile(file);
+  std::string refusal = refusal_of_start(first_bytes(file));
+  if (refusal.empty()) document.LoadFile(file);
   std::fclose(file);
-  if (utf16) return "the file is UTF-16 text; save it as UTF-8 and convert it again";
-  return document.Error() ? parse_problem(document) : std::string();
+  return refusal.empty() ? read_problem(document) : refusal;
 }
 
 std::string save_table(XMLDocument& document, const std::string& path) {
@@ -114,10 +109,9 @@ std::string save_table(XMLDocument& document, const std::string& path) {
   const int descriptor = ::mkstemp(temporary.data());
   if (descriptor < 0) return "cannot create a file in " + folder.string() + ": " + system_error_text();
 
-  Descriptor_printer printer(descriptor);
-  document.Print(&printer);
   // Write errors such as a full disk surface at the last write, the sync or the close.
-  bool written = printer.finish() && ::fsync(descriptor) == 0 && ::fchmod(descriptor, mode_for(target.string())) == 0;
+  bool written = print_indented(document, [descriptor](std::string_view chunk) { return write_all(descriptor, chunk); }) &&
+                 ::fsync(descriptor) == 0 && ::fchmod(descriptor, mode_for(target.string())) == 0;
   std::string problem = written ? std::string() : system_error_text();
   if (::close(descriptor) != 0 && written) {
     written = false;

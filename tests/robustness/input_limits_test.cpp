@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "entry_error.h"
+#include "base_manager.h"
 #include "robustness_support.h"
+#include "table_bytes.h"
 #include "tree_compare.h"
 
 namespace {
@@ -106,6 +108,14 @@ TEST_P(Refused_input_test, names_the_file_and_the_fault_and_writes_nothing) {
   EXPECT_EQ(folder.names(), std::vector<std::string>{"table.ct"});
 }
 
+// The browser page reads the bytes themselves; it must refuse them in the very words.
+TEST_P(Refused_input_test, from_memory_with_the_same_words_as_from_the_file) {
+  const tabvox::Job_result result = convert();
+  tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+
+  EXPECT_EQ(tabvox::parse_table(document, GetParam().bytes), result.problem.substr(input.string().size() + 2));
+}
+
 INSTANTIATE_TEST_SUITE_P(Inputs, Refused_input_test, ::testing::ValuesIn(refused_inputs),
                          [](const auto& info) { return info.param.name; });
 
@@ -160,6 +170,15 @@ TEST_P(Accepted_input_test, converts_the_address_and_keeps_the_rest) {
   ASSERT_EQ(before.LoadFile(input.c_str()), tinyxml2::XML_SUCCESS);
   ASSERT_EQ(after.LoadFile(output.c_str()), tinyxml2::XML_SUCCESS) << after.ErrorStr();
   EXPECT_EQ(tabvox::testing::difference_outside_addresses(before, after), "");
+}
+
+TEST_P(Accepted_input_test, from_memory_prints_the_bytes_the_file_save_writes) {
+  ASSERT_TRUE(convert().saved);
+  tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+  ASSERT_EQ(tabvox::parse_table(document, GetParam().bytes), "");
+  Base_manager(EPSXE_205, EPSXE_170, STATIC).convert(&document);
+
+  EXPECT_EQ(tabvox::print_table(document), tabvox::testing::read_file(output));
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, Accepted_input_test, ::testing::ValuesIn(accepted_inputs),
