@@ -160,10 +160,10 @@ class Real_table_test : public ::testing::TestWithParam<Real_table> {
         has_module_base(source) ? GetParam().from_static_source : GetParam().from_relative_source;
     auto source_profile = profile(source);
     auto target_profile = profile(target);
-    std::string save_file = to.string();
+    std::filesystem::path save_file = to;
     try {
       const tabvox::Job_result result =
-          tabvox::convert_file(source_profile.get(), target_profile.get(), mode, from.string(), save_file);
+          tabvox::convert_file(source_profile.get(), target_profile.get(), mode, from, save_file);
       EXPECT_TRUE(result.saved) << result.problem;
       EXPECT_FALSE(expected) << "expected entry \"" << expected->description << "\" to fail";
       return result.saved;
