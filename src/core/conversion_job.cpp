@@ -15,11 +15,13 @@ std::size_t file_name_start(const std::string& path) {
   return separator == std::string::npos ? 0 : separator + 1;
 }
 
-// The success text names the file from its last "/" on; a path without one is shown whole.
+// The success text names the file from its last separator on ("/", on Windows also "\\"); a path
+// without one is shown whole.
 std::string saved_name(const std::filesystem::path& save_path) {
+  constexpr const char* separators = std::filesystem::path::preferred_separator == '\\' ? "/\\" : "/";
   const std::string save_file = path_text(save_path);
-  const std::size_t slash = save_file.rfind('/');
-  return slash == std::string::npos ? save_file : save_file.substr(slash);
+  const std::size_t separator = save_file.find_last_of(separators);
+  return separator == std::string::npos ? save_file : save_file.substr(separator);
 }
 
 Job_result failure(const std::filesystem::path& path, const std::string& problem) {

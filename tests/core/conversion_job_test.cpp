@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "conversion_job.h"
+#include "path_text.h"
 #include "entry_error.h"
 #include "temp_folder.h"
 #include "xml_support.h"
@@ -12,6 +13,9 @@ namespace {
 namespace fs = std::filesystem;
 using tabvox::test::profile;
 using tabvox::testing::read_file;
+
+// The separator the temporary folders' paths are written with.
+const std::string separator = tabvox::path_text(fs::path("/").make_preferred());
 
 struct Derived {
   const char* load_file;
@@ -60,7 +64,7 @@ TEST_F(ConversionJob, DerivesTheOutputAndReportsWhereItSaved) {
   const auto result = run(input, save_file, EPSXE_205);
   EXPECT_TRUE(result.saved);
   EXPECT_EQ(save_file, (folder.path() / "game_converted.ct").string());
-  EXPECT_EQ(result.message, "The file has been converted Successfully\nSaved to: /game_converted.ct");
+  EXPECT_EQ(result.message, "The file has been converted Successfully\nSaved to: " + separator + "game_converted.ct");
   EXPECT_EQ(read_file(save_file),
             "<CheatTable>\n    <CheatEntries>\n        <CheatEntry>\n            <Address>D12120</Address>\n"
             "        </CheatEntry>\n    </CheatEntries>\n</CheatTable>\n");
@@ -70,7 +74,7 @@ TEST_F(ConversionJob, DerivesTheOutputAndReportsWhereItSaved) {
 TEST_F(ConversionJob, UsesAGivenOutputPathUnchanged) {
   std::filesystem::path save_file = (folder.path() / "new.xml").string();
   const auto result = run(write("game.ct", table), save_file);
-  EXPECT_EQ(result.message, "The file has been converted Successfully\nSaved to: /new.xml");
+  EXPECT_EQ(result.message, "The file has been converted Successfully\nSaved to: " + separator + "new.xml");
   EXPECT_EQ(save_file, (folder.path() / "new.xml").string());
   EXPECT_NE(read_file(save_file).find("6D16D8"), std::string::npos);
 }
@@ -140,7 +144,7 @@ TEST_F(ConversionJob, UnwritableOutputIsReportedWithTheSameText) {
   const auto result = run(write("game.ct", table), save_file);
   EXPECT_FALSE(result.saved);
   EXPECT_EQ(result.message, "enable to open the file\n");
-  EXPECT_NE(result.problem.find("No such file or directory"), std::string::npos) << result.problem;
+  EXPECT_EQ(result.problem.rfind(tabvox::path_text(save_file) + ": cannot create a file in ", 0), 0u) << result.problem;
 }
 
 TEST_F(ConversionJob, AFailingEntryWritesNothingButTheDerivedNameIsKept) {

@@ -171,8 +171,8 @@ TEST_P(Accepted_input_test, converts_the_address_and_keeps_the_rest) {
 
   tinyxml2::XMLDocument before(true, tinyxml2::PRESERVE_WHITESPACE);
   tinyxml2::XMLDocument after(true, tinyxml2::PRESERVE_WHITESPACE);
-  ASSERT_EQ(before.LoadFile(input.c_str()), tinyxml2::XML_SUCCESS);
-  ASSERT_EQ(after.LoadFile(output.c_str()), tinyxml2::XML_SUCCESS) << after.ErrorStr();
+  ASSERT_EQ(before.Parse(GetParam().bytes.data(), GetParam().bytes.size()), tinyxml2::XML_SUCCESS);
+  ASSERT_EQ(after.Parse(saved.data(), saved.size()), tinyxml2::XML_SUCCESS) << after.ErrorStr();
   EXPECT_EQ(tabvox::testing::difference_outside_addresses(before, after), "");
 }
 
@@ -202,7 +202,7 @@ TEST(Nesting, relative_rewrite_at_the_limit_writes_a_table_one_level_deeper) {
   ASSERT_TRUE(tabvox::convert_file(source.get(), target.get(), RELATIVE, input, save_file).saved);
 
   tinyxml2::XMLDocument reread;
-  EXPECT_EQ(reread.LoadFile(output.c_str()), tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED);
+  EXPECT_EQ(reread.Parse(tabvox::testing::read_file(output).c_str()), tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED);
 }
 
 // A location below the target's console memory wraps to a sixteen-digit address that the
@@ -288,7 +288,8 @@ TEST(Paths, spaces_and_non_ascii_letters_in_folder_and_file_names) {
   const fs::path expected = subfolder / fs::u8path(u8"Spiel f\u00fcr J\u00fcrgen_converted.ct");
   ASSERT_TRUE(result.saved) << result.problem;
   EXPECT_EQ(save_file, expected);
-  EXPECT_EQ(result.message, tabvox::success_text + ("/" + tabvox::path_text(expected.filename())));
+  EXPECT_EQ(result.message, tabvox::success_text + tabvox::path_text(fs::path("/").make_preferred()) +
+                                tabvox::path_text(expected.filename()));
   EXPECT_THAT(tabvox::testing::read_file(expected), HasSubstr(converted_address));
 }
 
