@@ -82,8 +82,14 @@ std::string New_file::close() {
 
 std::string replace(const fs::path& from, const fs::path& to) {
   if (::GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES) {
-    // Keeps the replaced file's attributes, access rights and creation time.
-    if (::ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) return {};
+    // Keeps the replaced file's attributes, access rights and creation time. Given full paths,
+    // as not every implementation finds the folder of a bare file name.
+    std::error_code ignored;
+    const fs::path replaced = fs::absolute(to, ignored), replacement = fs::absolute(from, ignored);
+    if (::ReplaceFileW(replaced.c_str(), replacement.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                       nullptr)) {
+      return {};
+    }
     const DWORD error = ::GetLastError();
     if (error != ERROR_FILE_NOT_FOUND) return system_error_text(error);  // else it went away meanwhile
   }
