@@ -9,18 +9,7 @@ packages=(
   cmake ninja-build g++-mingw-w64-x86-64 wine64
   googletest libcli11-dev libtinyxml2-dev dpkg-dev debian-archive-keyring
 )
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+bash scripts/install_missing.sh "${packages[@]}"
 
 tinyxml2_source="$(bash scripts/tinyxml2_source.sh)"
 cmake --preset windows -DTABVOX_TINYXML2_SOURCE="$tinyxml2_source" >/dev/null
