@@ -212,6 +212,8 @@ struct Usage_case {
   const char* message;
 };
 
+void PrintTo(const Usage_case& usage, std::ostream* out) { *out << usage.name; }
+
 class Usage_error : public Cli, public ::testing::WithParamInterface<Usage_case> {};
 
 TEST_P(Usage_error, ExitsWithTwoAndWritesNothing) {
@@ -269,6 +271,8 @@ std::string pointer_table(const std::string& offsets) {
 
 const std::vector<std::string> to_duckstation{"--from", "epsxe205", "--to", "duckstation"};
 const std::vector<std::string> to_epsxe202{"--from", "epsxe205", "--to", "epsxe202", "--mode", "static"};
+
+void PrintTo(const Entry_case& entry, std::ostream* out) { *out << entry.name; }
 
 class Entry_failure : public Cli, public ::testing::WithParamInterface<Entry_case> {};
 

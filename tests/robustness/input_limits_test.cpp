@@ -260,17 +260,22 @@ TEST(Special_inputs, a_pipe_is_refused_without_waiting_for_a_writer) {
 #endif
 }
 
-// The save writes a hidden file beside the target first; that name must fit too.
+// The save writes a hidden file beside the target first; that name must fit too, and its
+// shortened form must still be whole letters (Windows takes no name that is not).
 TEST(Paths, an_output_name_of_the_longest_length_a_folder_takes) {
-  const Temp_folder folder;
-  const fs::path input = folder.write("table.ct", table_with(plain_entry("00D12120")));
-  const fs::path output = folder.path() / (std::string(252, 'n') + ".ct");
+  std::string two_byte_letters = "a";
+  for (int i = 0; i < 125; ++i) two_byte_letters += "\u00fc";
+  for (const std::string& stem : {std::string(252, 'n'), two_byte_letters}) {
+    const Temp_folder folder;
+    const fs::path input = folder.write("table.ct", table_with(plain_entry("00D12120")));
+    const fs::path output = folder.path() / tabvox::path_from_text(stem + ".ct");
 
-  const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, output);
+    const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, output);
 
-  ASSERT_TRUE(result.saved) << result.problem;
-  EXPECT_THAT(tabvox::testing::read_file(output), HasSubstr(converted_address));
-  EXPECT_EQ(folder.names(), (std::vector<std::string>{output.filename().string(), "table.ct"}));
+    ASSERT_TRUE(result.saved) << result.problem;
+    EXPECT_THAT(tabvox::testing::read_file(output), HasSubstr(converted_address));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{stem + ".ct", "table.ct"}));
+  }
 }
 
 TEST(Paths, spaces_and_non_ascii_letters_in_folder_and_file_names) {
