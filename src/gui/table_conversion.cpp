@@ -1,19 +1,21 @@
 #include "table_conversion.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <exception>
 #include <string>
 
 #include "conversion_job.h"
+#include "path_text.h"
 
 namespace {
 
 const QString success_text = QStringLiteral("The file has been converted Successfully\nSaved to: ");
 
-std::string file_name_of(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::filesystem::path file_path_of(const QString& path) { return tabvox::path_from_text(path.toStdString()); }
+
+QString text_of(const std::filesystem::path& path) { return QString::fromStdString(tabvox::path_text(path)); }
 
 QString shown_path(const QString& path) {
   return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
@@ -27,18 +29,18 @@ QString not_converted(const QString& load_file, const std::string& cause) {
 }  // namespace
 
 QString derived_save_path(const QString& load_file) {
-  return QFile::decodeName(QByteArray::fromStdString(tabvox::derived_save_path(file_name_of(load_file))));
+  return text_of(tabvox::derived_save_path(file_path_of(load_file)));
 }
 
 QString convert(Emulator* source, Emulator* target, MODE mode, const QString& load_file, const QString& save_file) {
-  std::string saved_to = file_name_of(save_file);
+  std::filesystem::path saved_to = file_path_of(save_file);
   try {
-    const tabvox::Job_result result = tabvox::convert_file(source, target, mode, file_name_of(load_file), saved_to);
+    const tabvox::Job_result result = tabvox::convert_file(source, target, mode, file_path_of(load_file), saved_to);
     if (!result.saved) return QString::fromStdString(result.message + result.problem);
   } catch (const std::exception& e) {
     return not_converted(load_file, e.what());
   } catch (const std::string& e) {
     return not_converted(load_file, e);
   }
-  return success_text + shown_path(QFile::decodeName(QByteArray::fromStdString(saved_to)));
+  return success_text + shown_path(text_of(saved_to));
 }

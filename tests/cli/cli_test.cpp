@@ -181,6 +181,13 @@ TEST_F(Cli, EveryListedKeyWorksInPlaceOfItsId) {
   }
 }
 
+// What it prints is what it did: output that never arrived is a failure, not a success.
+TEST_F(Cli, FailsWhenTheStandardOutputCannotBeWritten) {
+  const Run_result result = run_converter({"--list"}, folder.path(), "/dev/full");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "tabvox-convert: the standard output could not be written\n");
+}
+
 TEST_F(Cli, PrintsItsVersion) {
   const Run_result result = run({"--version"});
   EXPECT_EQ(result.status, 0);
@@ -204,6 +211,8 @@ struct Usage_case {
   std::vector<std::string> arguments;
   const char* message;
 };
+
+void PrintTo(const Usage_case& usage, std::ostream* out) { *out << usage.name; }
 
 class Usage_error : public Cli, public ::testing::WithParamInterface<Usage_case> {};
 
@@ -262,6 +271,8 @@ std::string pointer_table(const std::string& offsets) {
 
 const std::vector<std::string> to_duckstation{"--from", "epsxe205", "--to", "duckstation"};
 const std::vector<std::string> to_epsxe202{"--from", "epsxe205", "--to", "epsxe202", "--mode", "static"};
+
+void PrintTo(const Entry_case& entry, std::ostream* out) { *out << entry.name; }
 
 class Entry_failure : public Cli, public ::testing::WithParamInterface<Entry_case> {};
 

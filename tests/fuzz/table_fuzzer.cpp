@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "base_manager.h"
 #include "entry_error.h"
 #include "fuzz_profiles.h"
+#include "table_bytes.h"
 
 namespace {
 
@@ -31,10 +33,9 @@ bool converts(tinyxml2::XMLDocument& document, Emulator* source, Emulator* targe
 }
 
 bool prints_readable_xml(const tinyxml2::XMLDocument& document) {
-  tinyxml2::XMLPrinter printer;
-  document.Print(&printer);
+  const std::string printed = tabvox::print_table(document);
   tinyxml2::XMLDocument reread(true, tinyxml2::PRESERVE_WHITESPACE);
-  reread.Parse(printer.CStr(), static_cast<std::size_t>(printer.CStrSize() - 1));
+  reread.Parse(printed.data(), printed.size());
   return !reread.Error() || reread.ErrorID() == tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED;
 }
 
@@ -47,9 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const MODE mode = (data[2] & 1) != 0 ? RELATIVE : STATIC;
 
   tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-  if (document.Parse(reinterpret_cast<const char*>(data + header_size), size - header_size) != tinyxml2::XML_SUCCESS) {
-    return 0;
-  }
+  const std::string_view table(reinterpret_cast<const char*>(data + header_size), size - header_size);
+  if (!tabvox::parse_table(document, table).empty()) return 0;
   const bool readable_before = prints_readable_xml(document);
   if (converts(document, source, target, mode) && readable_before && !prints_readable_xml(document)) std::abort();
   return 0;

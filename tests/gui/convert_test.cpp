@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "conversion_job.h"
+#include "path_text.h"
 #include "globals.h"
 #include "window_fixture.h"
 
@@ -25,9 +26,10 @@ class Convert_test : public Window_fixture {
   }
   // The sample converted from ePSXe 2.0.5, as the core writes it.
   QByteArray core_output(int target, MODE mode) {
-    std::string expected_path = path("expected.ct").toStdString();
+    std::filesystem::path expected_path = tabvox::path_from_text(path("expected.ct").toStdString());
     const tabvox::Job_result expected = tabvox::convert_file(emulator_list[0], emulator_list[target - 1], mode,
-                                                             input().toStdString(), expected_path);
+                                                             tabvox::path_from_text(input().toStdString()),
+                                                             expected_path);
     return expected.saved ? read_file(path("expected.ct")) : QByteArray("<not converted>");
   }
 

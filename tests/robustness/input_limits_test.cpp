@@ -3,9 +3,7 @@
 // everything but the addresses kept.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <tinyxml2.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <memory>
@@ -14,8 +12,16 @@
 #include <vector>
 
 #include "entry_error.h"
+#include "base_manager.h"
 #include "robustness_support.h"
+#include "path_text.h"
+#include "table_bytes.h"
 #include "tree_compare.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -106,6 +112,14 @@ TEST_P(Refused_input_test, names_the_file_and_the_fault_and_writes_nothing) {
   EXPECT_EQ(folder.names(), std::vector<std::string>{"table.ct"});
 }
 
+// The browser page reads the bytes themselves; it must refuse them in the very words.
+TEST_P(Refused_input_test, from_memory_with_the_same_words_as_from_the_file) {
+  const tabvox::Job_result result = convert();
+  tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+
+  EXPECT_EQ(tabvox::parse_table(document, GetParam().bytes), result.problem.substr(input.string().size() + 2));
+}
+
 INSTANTIATE_TEST_SUITE_P(Inputs, Refused_input_test, ::testing::ValuesIn(refused_inputs),
                          [](const auto& info) { return info.param.name; });
 
@@ -157,9 +171,18 @@ TEST_P(Accepted_input_test, converts_the_address_and_keeps_the_rest) {
 
   tinyxml2::XMLDocument before(true, tinyxml2::PRESERVE_WHITESPACE);
   tinyxml2::XMLDocument after(true, tinyxml2::PRESERVE_WHITESPACE);
-  ASSERT_EQ(before.LoadFile(input.c_str()), tinyxml2::XML_SUCCESS);
-  ASSERT_EQ(after.LoadFile(output.c_str()), tinyxml2::XML_SUCCESS) << after.ErrorStr();
+  ASSERT_EQ(before.Parse(GetParam().bytes.data(), GetParam().bytes.size()), tinyxml2::XML_SUCCESS);
+  ASSERT_EQ(after.Parse(saved.data(), saved.size()), tinyxml2::XML_SUCCESS) << after.ErrorStr();
   EXPECT_EQ(tabvox::testing::difference_outside_addresses(before, after), "");
+}
+
+TEST_P(Accepted_input_test, from_memory_prints_the_bytes_the_file_save_writes) {
+  ASSERT_TRUE(convert().saved);
+  tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+  ASSERT_EQ(tabvox::parse_table(document, GetParam().bytes), "");
+  Base_manager(EPSXE_205, EPSXE_170, STATIC).convert(&document);
+
+  EXPECT_EQ(tabvox::print_table(document), tabvox::testing::read_file(output));
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, Accepted_input_test, ::testing::ValuesIn(accepted_inputs),
@@ -174,12 +197,12 @@ TEST(Nesting, relative_rewrite_at_the_limit_writes_a_table_one_level_deeper) {
   const fs::path output = folder.path() / "out.ct";
   const std::unique_ptr<Emulator> source(Emulator::get_instance(EPSXE_205));
   const std::unique_ptr<Emulator> target(Emulator::get_instance(DUCKSTATION));
-  std::string save_file = output.string();
+  std::filesystem::path save_file = output;
 
-  ASSERT_TRUE(tabvox::convert_file(source.get(), target.get(), RELATIVE, input.string(), save_file).saved);
+  ASSERT_TRUE(tabvox::convert_file(source.get(), target.get(), RELATIVE, input, save_file).saved);
 
   tinyxml2::XMLDocument reread;
-  EXPECT_EQ(reread.LoadFile(output.c_str()), tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED);
+  EXPECT_EQ(reread.Parse(tabvox::testing::read_file(output).c_str()), tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED);
 }
 
 // A location below the target's console memory wraps to a sixteen-digit address that the
@@ -194,9 +217,9 @@ TEST(Wrapped_addresses, are_refused_on_the_way_back_with_the_entry_named) {
 
   const std::unique_ptr<Emulator> source(Emulator::get_instance(EPSXE_170));
   const std::unique_ptr<Emulator> target(Emulator::get_instance(EPSXE_205));
-  std::string save_file = (folder.path() / "back.ct").string();
+  std::filesystem::path save_file = (folder.path() / "back.ct");
   try {
-    tabvox::convert_file(source.get(), target.get(), STATIC, there.string(), save_file);
+    tabvox::convert_file(source.get(), target.get(), STATIC, there, save_file);
     FAIL() << "the wrapped address was read";
   } catch (const tabvox::Entry_error& error) {
     EXPECT_THAT(error.what(), HasSubstr("entry \"Max HP\": Address \"FFFFFFFFFFC3A100\": number out of the signed"));
@@ -221,6 +244,9 @@ TEST(Entry_messages, shorten_long_descriptions_between_letters) {
 
 // Opening a pipe waits for a writer; the job must refuse it at once instead of hanging.
 TEST(Special_inputs, a_pipe_is_refused_without_waiting_for_a_writer) {
+#ifdef _WIN32
+  GTEST_SKIP() << "named pipes in folders are POSIX";
+#else
   const Temp_folder folder;
   const fs::path pipe = folder.path() / "table.ct";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
@@ -231,19 +257,25 @@ TEST(Special_inputs, a_pipe_is_refused_without_waiting_for_a_writer) {
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(folder.names(), std::vector<std::string>{"table.ct"});
+#endif
 }
 
-// The save writes a hidden file beside the target first; that name must fit too.
+// The save writes a hidden file beside the target first; that name must fit too, and its
+// shortened form must still be whole letters (Windows takes no name that is not).
 TEST(Paths, an_output_name_of_the_longest_length_a_folder_takes) {
-  const Temp_folder folder;
-  const fs::path input = folder.write("table.ct", table_with(plain_entry("00D12120")));
-  const fs::path output = folder.path() / (std::string(252, 'n') + ".ct");
+  std::string two_byte_letters = "a";
+  for (int i = 0; i < 125; ++i) two_byte_letters += "\u00fc";
+  for (const std::string& stem : {std::string(252, 'n'), two_byte_letters}) {
+    const Temp_folder folder;
+    const fs::path input = folder.write("table.ct", table_with(plain_entry("00D12120")));
+    const fs::path output = folder.path() / tabvox::path_from_text(stem + ".ct");
 
-  const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, output);
+    const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, output);
 
-  ASSERT_TRUE(result.saved) << result.problem;
-  EXPECT_THAT(tabvox::testing::read_file(output), HasSubstr(converted_address));
-  EXPECT_EQ(folder.names(), (std::vector<std::string>{output.filename().string(), "table.ct"}));
+    ASSERT_TRUE(result.saved) << result.problem;
+    EXPECT_THAT(tabvox::testing::read_file(output), HasSubstr(converted_address));
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{stem + ".ct", "table.ct"}));
+  }
 }
 
 TEST(Paths, spaces_and_non_ascii_letters_in_folder_and_file_names) {
@@ -254,14 +286,15 @@ TEST(Paths, spaces_and_non_ascii_letters_in_folder_and_file_names) {
   std::ofstream(input, std::ios::binary) << table_with(plain_entry("00D12120"));
   const std::unique_ptr<Emulator> source(Emulator::get_instance(EPSXE_205));
   const std::unique_ptr<Emulator> target(Emulator::get_instance(EPSXE_170));
-  std::string save_file;  // derived from the input's name
+  std::filesystem::path save_file;  // derived from the input's name
 
-  const tabvox::Job_result result = tabvox::convert_file(source.get(), target.get(), STATIC, input.string(), save_file);
+  const tabvox::Job_result result = tabvox::convert_file(source.get(), target.get(), STATIC, input, save_file);
 
   const fs::path expected = subfolder / fs::u8path(u8"Spiel f\u00fcr J\u00fcrgen_converted.ct");
   ASSERT_TRUE(result.saved) << result.problem;
-  EXPECT_EQ(save_file, expected.string());
-  EXPECT_EQ(result.message, tabvox::success_text + ("/" + expected.filename().string()));
+  EXPECT_EQ(save_file, expected);
+  EXPECT_EQ(result.message, tabvox::success_text + tabvox::path_text(fs::path("/").make_preferred()) +
+                                tabvox::path_text(expected.filename()));
   EXPECT_THAT(tabvox::testing::read_file(expected), HasSubstr(converted_address));
 }
 

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Cross-compiles the core, tabvox-convert.exe and their test suites for 64-bit Windows with
+# MinGW-w64 (preset "windows", build/windows), then runs the suites and a few command-line cases
+# under wine64, headless, in a wine prefix of its own under build/windows.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  cmake ninja-build g++-mingw-w64-x86-64 wine64
+  googletest libcli11-dev libtinyxml2-dev dpkg-dev debian-archive-keyring
+)
+bash scripts/install_missing.sh "${packages[@]}"
+
+tinyxml2_source="$(bash scripts/tinyxml2_source.sh)"
+cmake --preset windows -DTABVOX_TINYXML2_SOURCE="$tinyxml2_source" >/dev/null
+cmake --build --preset windows
+
+# Headless and quiet; no prompts for the .NET and HTML engines the converter never uses.
+unset DISPLAY WAYLAND_DISPLAY
+export WINEPREFIX="$PWD/build/windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# wine reads the command line's bytes in the locale's encoding: UTF-8, as the file names below.
+export LC_ALL=C.UTF-8
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver64
+[[ -x "$wine" ]] || wine="$(command -v wine64 || command -v wine)"
+[[ -x "$wineserver" ]] || wineserver="$(command -v wineserver)"
+trap '"$wineserver" -k 2>/dev/null || true' EXIT
+[[ -d "$WINEPREFIX" ]] || "$wine" wineboot --init >/dev/null 2>&1
+
+ctest --preset windows
+
+# --- tabvox-convert.exe itself, on a few command lines ---
+exe="$PWD/build/windows/bin/tabvox-convert.exe"
+cases="$PWD/build/windows/cli-cases"
+rm -rf "$cases"
+mkdir -p "$cases"
+cd "$cases"
+passed=0
+failed=0
+
+check() {  # check NAME CONDITION...: records whether the condition held
+  local name="$1"
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+    echo "ok   $name"
+  else
+    failed=$((failed + 1))
+    echo "FAIL $name" >&2
+    echo "  stdout: $(cat out)" >&2
+    echo "  stderr: $(cat err)" >&2
+  fi
+}
+
+# convert RUN ARGUMENTS...: runs the converter, keeping stdout, stderr and the exit status
+convert() {
+  set +e
+  "$wine" "$exe" "$@" >out 2>err
+  status=$?
+  set -e
+}
+
+cp ../../../samples/sample.ct game.ct
+convert --from epsxe205 --to duckstation game.ct
+check "converts" test "$status" -eq 0
+check "writes the derived output" grep -q 'duckstation-qt-x64-ReleaseLTCG.exe' game_converted.ct
+check "says where it saved" grep -q 'game.ct: saved to .*game_converted.ct' out
+
+printf 'an earlier conversion\n' >game_converted.ct
+convert --from epsxe205 --to duckstation game.ct
+check "converts onto an existing output" test "$status" -eq 0
+check "replaces the existing output" grep -q 'duckstation-qt-x64-ReleaseLTCG.exe' game_converted.ct
+check "leaves no hidden file" test "$(ls -A | grep -c '^\.')" -eq 0
+
+cp game.ct copy.ct
+convert --from epsxe205 --to duckstation -o copy.ct copy.ct
+check "converts onto its input" grep -q 'duckstation-qt-x64-ReleaseLTCG.exe' copy.ct
+
+sed 's|<Address>00D9C8A4</Address>|<Address>zz12</Address>|' game.ct >broken.ct
+printf 'kept\n' >broken_converted.ct
+convert --from epsxe205 --to duckstation broken.ct
+check "refuses a failing entry with exit 1" test "$status" -eq 1
+check "names the entry" grep -q 'broken.ct: line 4, entry "Gold": Address "zz12": not a hexadecimal number' err
+check "keeps what was at the output" test "$(cat broken_converted.ct)" = kept
+
+printf 'not a table' >text.ct
+convert --from epsxe205 --to duckstation text.ct
+check "refuses a file that is not XML" grep -q 'text.ct: not well-formed XML' err
+
+folder="Tabellen für Jürgen 测试"
+mkdir "$folder"
+cp game.ct "$folder/Spiel für Jürgen.ct"
+convert --from epsxe205 --to epsxe202 --mode static "$folder/Spiel für Jürgen.ct"
+check "converts a path with non-ASCII letters" test "$status" -eq 0
+check "names the non-ASCII output" test -f "$folder/Spiel für Jürgen_converted.ct"
+check "prints the non-ASCII name" grep -q 'Spiel für Jürgen_converted.ct' out
+
+convert --from 1 --to 19 game.ct
+check "a usage error exits with 2" test "$status" -eq 2
+
+echo "tabvox-convert.exe: $passed passed, $failed failed"
+((failed == 0))
