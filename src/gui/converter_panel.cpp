@@ -65,7 +65,7 @@ void show_info(QListWidget* info, const QStringList& lines) {
 void rebuild_target_list(const Converter_panel& panel) {
   const Emulator* source = selected_profile(panel.combobox_from);
   if (source == nullptr) return;
-  fill_picker(panel.combobox_to, [source](const Emulator* p) { return p->get_console() == source->get_console(); });
+  fill_picker(panel.combobox_to, [source](const Emulator* p) { return p->same_console(*source); });
 }
 
 // Only a target with console memory at a fixed address can take either output style.
