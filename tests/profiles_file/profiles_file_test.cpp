@@ -2,6 +2,8 @@
 // printing profiles in the file's format so that they read back the same.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,16 @@ TEST(ProfilesFile, ReadsEveryFieldOfBothKindsInFileOrder) {
   EXPECT_EQ(read[1].address, 0x2000000u);
   EXPECT_EQ(read[1].module_base, 0x140000000u);
   EXPECT_EQ(read[1].memory_size, 0x40000u);
+}
+
+TEST(ProfilesFile, TheShippedExampleReads) {
+  std::ifstream file(TABVOX_PROFILES_EXAMPLE, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  const tabvox::Profile_list list(read_profiles_file(bytes.str(), "profiles.example.toml"));
+  ASSERT_EQ(list.user_profiles().size(), 2u);
+  EXPECT_EQ(list.find("duckstation-ram")->get_offset(), "RAM");
+  EXPECT_TRUE(list.find("epsxe-mybuild")->is_static());
 }
 
 TEST(ProfilesFile, AnEmptyFileHoldsNoProfiles) {
