@@ -1,22 +1,11 @@
 #include "profile_list.h"
 
-#include <cctype>
 #include <charconv>
 #include <stdexcept>
 
+#include "address_text.h"
+
 namespace tabvox {
-
-namespace {
-
-bool same_key(std::string_view key, std::string_view name) {
-  if (key.size() != name.size()) return false;
-  for (std::size_t i = 0; i < key.size(); ++i) {
-    if (key[i] != std::tolower(static_cast<unsigned char>(name[i]))) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 Profile_list::Profile_list() : Profile_list(std::vector<Profile_definition>{}) {}
 
@@ -42,7 +31,7 @@ Emulator* Profile_list::find(std::string_view name) const {
   const bool is_number = !name.empty() && error != std::errc::invalid_argument && end == name.data() + name.size();
   for (Emulator* profile : profiles) {
     if (is_number ? error == std::errc() && profile->get_id() == static_cast<EMU_ID>(number)
-                  : same_key(profile->get_key(), name)) {
+                  : equal_ignoring_case(profile->get_key(), name)) {
       return profile;
     }
   }
