@@ -15,11 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? std::string() : std::string(value);
-}
-
 std::string file_bytes(const std::string& path) {
   std::error_code failed;
   if (fs::is_directory(path, failed)) throw Profiles_file_error(path + ": is a folder, not a profiles file");
@@ -32,19 +27,10 @@ std::string file_bytes(const std::string& path) {
 
 }  // namespace
 
-std::string default_profiles_path() {
-  // A relative XDG_CONFIG_HOME is to be ignored, as if unset.
-  const fs::path config = environment("XDG_CONFIG_HOME");
-  if (config.is_absolute()) return (config / "tabvox" / "profiles.toml").string();
-  const std::string home = environment("HOME");
-  if (home.empty()) return {};
-  return (fs::path(home) / ".config" / "tabvox" / "profiles.toml").string();
-}
-
 Profile_list load_profile_list(const std::string& path) {
   std::string file = path;
   if (file.empty()) {
-    file = default_profiles_path();
+    file = default_profiles_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
     std::error_code failed;
     if (file.empty() || !fs::exists(file, failed)) return Profile_list();
   }

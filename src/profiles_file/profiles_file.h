@@ -21,6 +21,11 @@ class Profiles_file_error : public std::runtime_error {
 // Profiles_file_error at the first fault in the file.
 std::vector<Profile_definition> read_profiles_file(std::string_view bytes, const std::string& file_name);
 
+// Where the user's profiles file is when none is named, given the values of XDG_CONFIG_HOME
+// and HOME (nullptr or empty: unset): $XDG_CONFIG_HOME/tabvox/profiles.toml when that variable
+// holds an absolute path, else $HOME/.config/tabvox/profiles.toml; empty when HOME is unset too.
+std::string default_profiles_path(const char* xdg_config_home, const char* home);
+
 // One profile as a [[emulator]] table of the profiles file, ending with a line break.
 std::string profile_table_text(const Emulator& profile);
 

@@ -78,6 +78,22 @@ TEST(ProfilesFile, TheShippedExampleReads) {
   EXPECT_TRUE(list.find("epsxe-mybuild")->is_static());
 }
 
+TEST(ProfilesFile, DefaultPlaceFollowsTheEnvironment) {
+  struct Place {
+    const char* xdg_config_home;
+    const char* home;
+    const char* path;
+  };
+  for (const Place& place : {Place{"/cfg", "/home/me", "/cfg/tabvox/profiles.toml"},
+                             Place{nullptr, "/home/me", "/home/me/.config/tabvox/profiles.toml"},
+                             Place{"", "/home/me", "/home/me/.config/tabvox/profiles.toml"},
+                             Place{"cfg", "/home/me", "/home/me/.config/tabvox/profiles.toml"},
+                             Place{"cfg", nullptr, ""}, Place{nullptr, "", ""}}) {
+    EXPECT_EQ(tabvox::default_profiles_path(place.xdg_config_home, place.home), place.path)
+        << (place.xdg_config_home ? place.xdg_config_home : "(unset)") << ", " << (place.home ? place.home : "(unset)");
+  }
+}
+
 TEST(ProfilesFile, AnEmptyFileHoldsNoProfiles) {
   EXPECT_TRUE(read_profiles_file("", "profiles.toml").empty());
   EXPECT_TRUE(read_profiles_file("# nothing yet\n", "profiles.toml").empty());
