@@ -56,7 +56,9 @@ constexpr const char* automatic_source = "auto";
 
 Emulator* profile_of(const std::string& name, const char* option, const Profile_list& profiles) {
   Emulator* profile = profiles.find(name);
-  if (profile == nullptr) throw Usage_error{"unknown profile \"" + name + "\" for " + option + " (see --list for ids and keys)"};
+  if (profile == nullptr) {
+    throw Usage_error{"unknown profile \"" + name + "\" for " + option + " (see --list for ids and keys)"};
+  }
   return profile;
 }
 

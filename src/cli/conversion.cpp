@@ -59,12 +59,14 @@ Emulator* detected_source(const Conversion_request& request, const std::string& 
   if (!table.problem.empty()) {
     outcome = {false, input + ": " + table.problem};
   } else if (detection.best.size() != 1) {
-    const std::string found = detection.best.empty() ? "no emulator profile fits" : "it could be " + detection_text(detection);
+    const std::string found =
+        detection.best.empty() ? "no emulator profile fits" : "it could be " + detection_text(detection);
     outcome = {false, input + ": not converted: " + found + "; name its source with --from"};
   } else if (!detection.best.front()->same_console(*request.to)) {
     const Emulator* source = detection.best.front();
     outcome = {false, input + ": not converted: it looks made for " + source->get_key() + " (" + source->get_name() +
-                          " " + source->get_version() + "), a " + source->get_console_name() + " emulator"};
+                          " " + source->get_version() + "), which emulates " + source->get_console_name() +
+                          ", not " + request.to->get_console_name()};
   } else {
     out << input << ": made for " << detection_text(detection) << '\n';
     return detection.best.front();
@@ -86,7 +88,7 @@ int convert_inputs(const Conversion_request& request, std::ostream& out, std::os
       outcome = {false, input + ": not converted: its output " + output + " was already written for an earlier input"};
     } else if (written.count(full_path(input)) != 0) {
       outcome = {false, input + ": not converted: it was replaced by the output of an earlier input"};
-    } else if (Emulator* source = request.from != nullptr ? request.from : detected_source(request, input, outcome, out)) {
+    } else if (Emulator* source = request.from ? request.from : detected_source(request, input, outcome, out)) {
       outcome = convert_one(source, request.to, request.mode, input, output);
     }
     if (outcome.saved) {

@@ -238,8 +238,8 @@ TEST_F(Cli_profiles, FromAutoFailsAnInputWithoutOneBestProfileAndConvertsTheOthe
             "tabvox-convert: tie.ct: not converted: it could be one of epsxe202, epsxe170 (1 of 1 entries); "
             "name its source with --from\n"
             "tabvox-convert: none.ct: not converted: no emulator profile fits; name its source with --from\n"
-            "tabvox-convert: nds.ct: not converted: it looks made for desmume (DeSmuME 0.9.11_x64), a NDS "
-            "emulator\n");
+            "tabvox-convert: nds.ct: not converted: it looks made for desmume (DeSmuME 0.9.11_x64), which "
+            "emulates NDS, not PSX\n");
   EXPECT_THAT(result.out, HasSubstr("one.ct: saved to "));
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"nds.ct", "none.ct", "one.ct", "one_converted.ct",
                                                       "tie.ct"}));
