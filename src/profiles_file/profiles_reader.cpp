@@ -200,7 +200,7 @@ std::vector<Profile_definition> read_profiles(const toml::table& root, std::vect
   const toml::node* emulators = root.get("emulator");
   if (emulators == nullptr) return definitions;
   const toml::array* tables = emulators->as_array();
-  if (tables == nullptr || !tables->is_array_of_tables()) {
+  if (tables == nullptr || (!tables->empty() && !tables->is_array_of_tables())) {
     faults.push_back({emulators->source().begin, "\"emulator\" must be written as [[emulator]] tables"});
     return definitions;
   }

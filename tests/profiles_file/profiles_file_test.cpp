@@ -97,6 +97,7 @@ TEST(ProfilesFile, DefaultPlaceFollowsTheEnvironment) {
 TEST(ProfilesFile, AnEmptyFileHoldsNoProfiles) {
   EXPECT_TRUE(read_profiles_file("", "profiles.toml").empty());
   EXPECT_TRUE(read_profiles_file("# nothing yet\n", "profiles.toml").empty());
+  EXPECT_TRUE(read_profiles_file("emulator = []\n", "profiles.toml").empty());
 }
 
 struct Number_case {
@@ -170,6 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "profiles.toml:1:1: unknown field \"version\": the file holds [[emulator]] tables"},
         Refusal{"EmulatorAsOneTable", "[emulator]\nkey = \"x\"\n",
                 "profiles.toml:1:1: \"emulator\" must be written as [[emulator]] tables"},
+        Refusal{"EmulatorListOfNumbers", "emulator = [1]\n",
+                "profiles.toml:1:12: \"emulator\" must be written as [[emulator]] tables"},
         Refusal{"TextOfWrongType", with_line(ram, "version", "version = 2.0"),
                 "profiles.toml:4:11: \"version\" must be a text in double quotes"},
         Refusal{"EmptyText", with_line(ram, "name", "name = \"\""), "profiles.toml:3:8: \"name\" must not be empty"},
