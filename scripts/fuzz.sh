@@ -12,7 +12,7 @@ cmake --build --preset fuzz
 
 mkdir -p build/fuzz/findings
 status=0
-for target in address_fuzzer table_fuzzer; do
+for target in address_fuzzer table_fuzzer profiles_fuzzer; do
   seeds="tests/fuzz/corpus/${target%_fuzzer}"
   # New inputs go to the build folder; the seed folder in the repository stays as it is.
   work="build/fuzz/corpus/${target}"

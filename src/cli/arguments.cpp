@@ -6,7 +6,8 @@
 #include <ostream>
 
 #include "path_text.h"
-#include "profile_keys.h"
+#include "profiles_file.h"
+#include "profiles_source.h"
 
 namespace tabvox::cli {
 
@@ -19,16 +20,21 @@ constexpr const char* description =
     "work with another: every entry's address is rewritten for the target profile.";
 
 constexpr const char* footer =
-    "Profiles (P): an id 1..18 or its key; --list shows them all.\n"
+    "Profiles (P): an id or a key; --list shows them all, the catalogue's 1..18 and then those of\n"
+    "the profiles file (--profiles, else $XDG_CONFIG_HOME/tabvox/profiles.toml or\n"
+    "~/.config/tabvox/profiles.toml when it exists). --from auto picks, for each input, the one\n"
+    "profile --detect names.\n"
     "--mode is required for a static-address target and ignored for a relative-address one.\n"
     "Without -o, game.ct is saved as game_converted.ct beside it; an existing file is replaced\n"
     "only after the whole table converted and was written.\n"
     "\n"
-    "Exit status: 0 every input converted and saved, 1 some input failed (the others are still\n"
-    "converted), 2 usage error.\n"
+    "Exit status: 0 every input converted and saved (--detect: one profile fits each input best),\n"
+    "1 some input failed (the others are still converted), 2 usage error or bad profiles file.\n"
     "\n"
     "Examples:\n"
     "  tabvox-convert --list\n"
+    "  tabvox-convert --detect game.ct\n"
+    "  tabvox-convert --from auto --to duckstation game.ct\n"
     "  tabvox-convert --from epsxe205 --to duckstation game.ct\n"
     "  tabvox-convert --from 1 --to 2 --mode static -o game_epsxe202.ct game.ct\n"
     "  tabvox-convert --from desmume --to melonds *.ct";
@@ -41,35 +47,40 @@ struct Usage_error {
 class Formatter : public CLI::Formatter {
  public:
   std::string make_usage(const CLI::App* /*app*/, std::string /*name*/) const override {
-    return std::string("\nUsage:\n  ") + program + " --list\n  " + program +
-           " --from P --to P [--mode static|relative] [-o OUTPUT] INPUT...\n";
+    return std::string("\nUsage:\n  ") + program + " --list | --print-profiles\n  " + program +
+           " --detect INPUT...\n  " + program + " --from P --to P [--mode static|relative] [-o OUTPUT] INPUT...\n" +
+           "Each form also takes --profiles FILE; --from auto detects each input's source.\n";
   }
 };
 
-Emulator* profile_of(const std::string& name, const char* option, std::unique_ptr<Emulator>& owner) {
-  const std::optional<EMU_ID> id = find_profile(name);
-  if (!id) throw Usage_error{"unknown profile \"" + name + "\" for " + option + " (see --list for ids and keys)"};
-  owner.reset(Emulator::get_instance(*id));
-  return owner.get();
+constexpr const char* automatic_source = "auto";
+
+Emulator* profile_of(const std::string& name, const char* option, const Profile_list& profiles) {
+  Emulator* profile = profiles.find(name);
+  if (profile == nullptr) {
+    throw Usage_error{"unknown profile \"" + name + "\" for " + option + " (see --list for ids and keys)"};
+  }
+  return profile;
 }
 
+std::string label(const Emulator* profile) { return profile->get_name() + " " + profile->get_version(); }
+
 Conversion_request checked_request(const std::string& from, const std::string& to, const std::string& mode,
-                                   const std::string& output, bool output_given, const std::vector<std::string>& inputs) {
+                                   const std::string& output, bool output_given, const std::vector<std::string>& inputs,
+                                   const Profile_list& profiles) {
   if (from.empty() || to.empty()) throw Usage_error{"--from and --to are both required to convert"};
-  std::unique_ptr<Emulator> source_owner, target_owner;
-  const Emulator* source = profile_of(from, "--from", source_owner);
-  const Emulator* target = profile_of(to, "--to", target_owner);
-  if (source->get_console() != target->get_console()) {
-    throw Usage_error{"profiles of different consoles: " + source->get_name() + " " + source->get_version() +
-                      " and " + target->get_name() + " " + target->get_version()};
+  Emulator* source = from == automatic_source ? nullptr : profile_of(from, "--from", profiles);
+  Emulator* target = profile_of(to, "--to", profiles);
+  if (source != nullptr && !source->same_console(*target)) {
+    throw Usage_error{"profiles of different consoles: " + label(source) + " and " + label(target)};
   }
   Conversion_request request;
-  request.from = source->get_id();
-  request.to = target->get_id();
+  request.from = source;
+  request.to = target;
+  if (source == nullptr) request.candidates = profiles.all();
   if (target->is_static()) {
     if (mode.empty()) {
-      throw Usage_error{"--mode static|relative is required for the static-address target " + target->get_name() +
-                        " " + target->get_version()};
+      throw Usage_error{"--mode static|relative is required for the static-address target " + label(target)};
     }
     request.mode = mode == "static" ? STATIC : RELATIVE;
   }
@@ -90,11 +101,16 @@ Command parse_arguments(int argc, const char* const* argv, std::ostream& out, st
   app.formatter(std::make_shared<Formatter>());
   app.get_formatter()->column_width(24);
 
-  bool list = false;
-  std::string from, to, mode, output;
+  bool list = false, print_profiles = false, detect = false;
+  std::string from, to, mode, output, profiles_file;
   std::vector<std::string> inputs;
   app.add_flag("--list", list, "List the profiles (id, key, console, kind, name) and exit");
-  app.add_option("--from", from, "Profile the tables were made for")->option_text("P");
+  CLI::Option* profiles_option =
+      app.add_option("--profiles", profiles_file, "Profiles file to read instead of the default one")
+          ->option_text("FILE");
+  app.add_flag("--print-profiles", print_profiles, "Print every profile in the profiles file's format and exit");
+  app.add_flag("--detect", detect, "Tell which profile each INPUT looks made for, and exit");
+  app.add_option("--from", from, "Profile the tables were made for, or auto to detect it")->option_text("P|auto");
   app.add_option("--to", to, "Profile to convert them to")->option_text("P");
   app.add_option("--mode", mode, "Address form written for a static-address target")
       ->option_text("static|relative")
@@ -106,24 +122,44 @@ Command parse_arguments(int argc, const char* const* argv, std::ostream& out, st
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {  // --help or --version
-    return {Command::finish, app.exit(e, out, err), {}};
+    return {Command::finish, app.exit(e, out, err), {}, nullptr};
   } catch (const CLI::ParseError& e) {
     err << program << ": " << e.what() << "\nRun " << program << " --help for usage.\n";
-    return {Command::finish, exit_usage_error, {}};
+    return {Command::finish, exit_usage_error, {}, nullptr};
   }
   try {
-    if (list) {
-      // Alone: anything else on the line would be silently ignored.
-      std::size_t given = 0;
-      for (const CLI::Option* option : app.get_options()) given += option->count();
-      if (given != 1) throw Usage_error{"--list takes no other options or inputs"};
-      return {Command::list, exit_converted, {}};
+    if (profiles_option->count() > 0 && profiles_file.empty()) throw Usage_error{"--profiles needs a file path"};
+    // Alone but for --profiles: anything else on the line would be silently ignored.
+    std::size_t given = 0;
+    for (const CLI::Option* option : app.get_options()) given += option->count();
+    const std::size_t others = given - profiles_option->count() - 1;
+    if (list && others != 0) throw Usage_error{"--list takes no other options or inputs"};
+    if (print_profiles && others != 0) throw Usage_error{"--print-profiles takes no other options or inputs"};
+    if (detect && others != inputs.size()) throw Usage_error{"--detect takes only inputs"};
+    if (detect && inputs.empty()) throw Usage_error{"no input table given"};
+
+    Command command;
+    try {
+      command.profiles = std::make_shared<const Profile_list>(load_profile_list(path_from_text(profiles_file)));
+    } catch (const Profiles_file_error& e) {
+      err << program << ": " << e.what() << '\n';
+      return {Command::finish, exit_usage_error, {}, nullptr};
     }
-    return {Command::convert, exit_converted,
-            checked_request(from, to, mode, output, output_option->count() > 0, inputs)};
+    if (list) command.action = Command::list;
+    if (print_profiles) command.action = Command::print_profiles;
+    if (detect) {
+      command.action = Command::detect;
+      for (const std::string& input : inputs) command.request.inputs.push_back(path_from_text(input));
+    }
+    if (!list && !print_profiles && !detect) {
+      command.action = Command::convert;
+      command.request =
+          checked_request(from, to, mode, output, output_option->count() > 0, inputs, *command.profiles);
+    }
+    return command;
   } catch (const Usage_error& e) {
     err << program << ": " << e.message << "\nRun " << program << " --help for usage.\n";
-    return {Command::finish, exit_usage_error, {}};
+    return {Command::finish, exit_usage_error, {}, nullptr};
   }
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "emulator.h"
+#include "profile_list.h"
 
 namespace tabvox::cli {
 
@@ -14,21 +16,25 @@ inline constexpr int exit_input_failed = 1; // at least one input failed; the ot
 inline constexpr int exit_usage_error = 2;  // the command line itself was wrong; nothing was read or written
 
 struct Conversion_request {
-  EMU_ID from{};
-  EMU_ID to{};
+  Emulator* from = nullptr;  // nullptr for --from auto: each input's source is detected among `candidates`
+  Emulator* to = nullptr;
+  std::vector<Emulator*> candidates;
   MODE mode = RELATIVE;  // always RELATIVE for a relative-address target
   std::filesystem::path output;  // empty: each output path is derived from its input
   std::vector<std::filesystem::path> inputs;
 };
 
 struct Command {
-  enum Action { convert, list, finish } action = finish;
+  enum Action { convert, list, print_profiles, detect, finish } action = finish;
   int exit_status = exit_converted;  // for finish: help, version or a usage error was already printed
-  Conversion_request request;
+  Conversion_request request;        // for detect: only the inputs
+  // Every profile, built-in and from the profiles file; the request's profiles live in it.
+  std::shared_ptr<const Profile_list> profiles;
 };
 
-// Parses and checks the whole command line, whose words are UTF-8. Help and version are printed to `out`, usage errors
-// to `err`, and both come back as `finish` with the status to exit with.
+// Parses and checks the whole command line, whose words are UTF-8, and reads the profiles file.
+// Help and version are printed to `out`, usage errors and a refused profiles file to `err`, and
+// all come back as `finish` with the status to exit with.
 Command parse_arguments(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 }  // namespace tabvox::cli

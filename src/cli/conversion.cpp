@@ -7,6 +7,7 @@
 #include <string>
 
 #include "conversion_job.h"
+#include "detection_report.h"
 #include "entry_error.h"
 #include "path_text.h"
 
@@ -53,12 +54,33 @@ Outcome convert_one(Emulator* source, Emulator* target, MODE mode, const fs::pat
   }
 }
 
+// --from auto: the one profile that fits the input best, or nullptr with the reason in `outcome`.
+Emulator* detected_source(const Conversion_request& request, const fs::path& input_path, Outcome& outcome,
+                          std::ostream& out) {
+  const std::string input = path_text(input_path);
+  const Table_detection table = detect_table(input_path, request.candidates);
+  const Detection& detection = table.detection;
+  if (!table.problem.empty()) {
+    outcome = {false, input + ": " + table.problem};
+  } else if (detection.best.size() != 1) {
+    const std::string found =
+        detection.best.empty() ? "no emulator profile fits" : "it could be " + detection_text(detection);
+    outcome = {false, input + ": not converted: " + found + "; name its source with --from"};
+  } else if (!detection.best.front()->same_console(*request.to)) {
+    const Emulator* source = detection.best.front();
+    outcome = {false, input + ": not converted: it looks made for " + source->get_key() + " (" + source->get_name() +
+                          " " + source->get_version() + "), which emulates " + source->get_console_name() +
+                          ", not " + request.to->get_console_name()};
+  } else {
+    out << input << ": made for " << detection_text(detection) << '\n';
+    return detection.best.front();
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 int convert_inputs(const Conversion_request& request, std::ostream& out, std::ostream& err) {
-  const std::unique_ptr<Emulator> source(Emulator::get_instance(request.from));
-  const std::unique_ptr<Emulator> target(Emulator::get_instance(request.to));
-
   bool all_saved = true;
   // Full paths written so far: no input overwrites another's output ("a.ct", "a.cta"), and no
   // input is read after an earlier one replaced it ("a.ct", "a_converted.ct").
@@ -71,8 +93,8 @@ int convert_inputs(const Conversion_request& request, std::ostream& out, std::os
                             " was already written for an earlier input"};
     } else if (written.count(full_path(input)) != 0) {
       outcome = {false, path_text(input) + ": not converted: it was replaced by the output of an earlier input"};
-    } else {
-      outcome = convert_one(source.get(), target.get(), request.mode, input, output);
+    } else if (Emulator* source = request.from ? request.from : detected_source(request, input, outcome, out)) {
+      outcome = convert_one(source, request.to, request.mode, input, output);
     }
     if (outcome.saved) {
       written.insert(outcome.saved_to);

@@ -5,8 +5,10 @@
 
 #include "arguments.h"
 #include "conversion.h"
+#include "detection_report.h"
 #include "path_text.h"
-#include "profile_keys.h"
+#include "profile_rows.h"
+#include "profiles_file.h"
 
 namespace {
 
@@ -16,8 +18,13 @@ int run(int argc, const char* const* argv) {
   const Command command = parse_arguments(argc, argv, std::cout, std::cerr);
   switch (command.action) {
     case Command::list:
-      print_profiles(std::cout);
+      print_profile_rows(*command.profiles, std::cout);
       return exit_converted;
+    case Command::print_profiles:
+      std::cout << tabvox::profiles_file_text(command.profiles->all());
+      return exit_converted;
+    case Command::detect:
+      return detect_inputs(command.request.inputs, command.profiles->all(), std::cout, std::cerr);
     case Command::convert:
       return convert_inputs(command.request, std::cout, std::cerr);
     case Command::finish:

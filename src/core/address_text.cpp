@@ -29,6 +29,12 @@ std::string_view address_base(std::string_view text) {
   return base;
 }
 
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
 bool is_module_name(std::string_view base) {
   return ends_with_ignoring_case(base, ".exe") || ends_with_ignoring_case(base, ".dll");
 }

@@ -9,6 +9,9 @@ namespace tabvox {
 // and without one pair of surrounding double quotes: "\"ePSXe.exe\"+A82120" gives ePSXe.exe.
 std::string_view address_base(std::string_view text);
 
+// The same text but for the letter case of ASCII letters, as module names are compared.
+bool equal_ignoring_case(std::string_view a, std::string_view b);
+
 // A module name as the memory editor writes it: it ends in ".exe" or ".dll", in any letter case.
 bool is_module_name(std::string_view base);
 

@@ -29,7 +29,7 @@ Base_manager::~Base_manager() {
 }
 
 void Base_manager::convert(tinyxml2::XMLDocument* document) {
-  if (source->get_console() != target->get_console()) throw std::string("Unmatched Console Type");
+  if (!source->same_console(*target)) throw std::string("Unmatched Console Type");
   convert_code(tabvox::table_entries(*document));
 }
 

@@ -11,19 +11,71 @@ using tinyxml2::XMLElement;
 
 namespace {
 
-std::uint64_t console_memory_size(CONSOLE console) { return console == NDS ? 0x400000 : 0x200000; }
+const char* console_name_of(CONSOLE console) {
+  switch (console) {
+    case PSX:
+      return tabvox::psx_console_name;
+    case NDS:
+      return tabvox::nds_console_name;
+    case OTHER_CONSOLE:
+      break;
+  }
+  return "";
+}
+
+CONSOLE console_of(const std::string& name) {
+  if (name == tabvox::psx_console_name) return PSX;
+  if (name == tabvox::nds_console_name) return NDS;
+  return OTHER_CONSOLE;
+}
+
+tabvox::Profile_definition definition_of(EMU_ID id, const std::string& version, std::uint64_t address,
+                                         const std::string& offset, CONSOLE console, const std::string& name,
+                                         std::optional<std::uint64_t> module_base) {
+  tabvox::Profile_definition definition;
+  definition.key = tabvox::catalogue_key(id);
+  definition.name = name;
+  definition.version = version;
+  definition.console = console_name_of(console);
+  definition.fixed_address = module_base.has_value();
+  definition.address = address;
+  definition.module_base = module_base;
+  definition.pointer = offset;
+  return definition;
+}
 
 }  // namespace
 
+namespace tabvox {
+
+std::uint64_t known_console_memory_size(const std::string& console) {
+  if (console == psx_console_name) return 0x200000;
+  if (console == nds_console_name) return 0x400000;
+  return 0;
+}
+
+Emulator* make_profile(EMU_ID id, const Profile_definition& definition) {
+  if (definition.fixed_address) return new Static_emulator(id, definition);
+  return new Relative_emulator(id, definition);
+}
+
+}  // namespace tabvox
+
 Emulator::Emulator(EMU_ID id, const std::string& version, std::uint64_t address, const std::string& offset,
                    CONSOLE console, const std::string& name)
-    : id(id), sid(std::to_string(static_cast<int>(id))), name(name), version(version), address(address),
-      offset(offset), console(console), memory_size(console_memory_size(console)) {}
+    : Emulator(id, definition_of(id, version, address, offset, console, name, std::nullopt)) {}
 
 Emulator::Emulator(EMU_ID id, const std::string& version, std::uint64_t address, const std::string& offset,
                    CONSOLE console, const std::string& name, std::uint64_t module_base)
-    : Emulator(id, version, address, offset, console, name) {
-  this->module_base = module_base;
+    : Emulator(id, definition_of(id, version, address, offset, console, name, module_base)) {}
+
+Emulator::Emulator(EMU_ID id, const tabvox::Profile_definition& definition)
+    : id(id), sid(std::to_string(static_cast<int>(id))), key(definition.key), name(definition.name),
+      version(definition.version), address(definition.address), offset(definition.pointer),
+      console(console_of(definition.console)), console_name(definition.console),
+      memory_size(console == OTHER_CONSOLE ? definition.memory_size
+                                           : tabvox::known_console_memory_size(definition.console)) {
+  if (definition.fixed_address) module_base = definition.module_base;
 }
 
 Emulator::~Emulator() = default;

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "profile_definition.h"
+
 namespace tinyxml2 {
 class XMLElement;
 }
@@ -30,7 +32,8 @@ enum EMU_ID : std::int32_t {
   MELONDS_093,
 };
 
-enum CONSOLE : std::int32_t { PSX = 0, NDS = 1 };
+// OTHER_CONSOLE: a console a user profile names itself; get_console_name() tells which.
+enum CONSOLE : std::int32_t { PSX = 0, NDS = 1, OTHER_CONSOLE = 2 };
 
 // Conversions test for RELATIVE only; any other value means static output.
 enum MODE : std::int32_t { STATIC = 0, RELATIVE = 1 };
@@ -43,6 +46,8 @@ class Emulator {
            CONSOLE console, const std::string& name);
   Emulator(EMU_ID id, const std::string& version, std::uint64_t address, const std::string& offset,
            CONSOLE console, const std::string& name, std::uint64_t module_base);
+  // Any profile, built-in or from a profiles file. The definition's fields are taken as valid.
+  Emulator(EMU_ID id, const tabvox::Profile_definition& definition);
   virtual ~Emulator();
 
   Emulator(const Emulator&) = delete;
@@ -59,24 +64,35 @@ class Emulator {
 
   EMU_ID get_id() const { return id; }
   const std::string& get_sid() const { return sid; }
+  // The short name the command line, the window and the browser page know the profile by.
+  const std::string& get_key() const { return key; }
   const std::string& get_name() const { return name; }
   const std::string& get_version() const { return version; }
   std::uint64_t get_address() const { return address; }
   const std::string& get_offset() const { return offset; }
   CONSOLE get_console() const { return console; }
+  // "PSX", "NDS" or the console name a user profile gives.
+  const std::string& get_console_name() const { return console_name; }
+  // Tables can be converted only between profiles of the same console.
+  bool same_console(const Emulator& other) const { return console_name == other.console_name; }
   // Size of the emulated console's memory: raw codes from 0 up to it name a place inside it.
   std::uint64_t get_memory_size() const { return memory_size; }
+  // Where the executable module is loaded; static-address profiles only. Written out when the
+  // profiles are printed in the profiles file's format.
+  std::optional<std::uint64_t> get_module_base() const { return module_base; }
   // Console memory at a fixed address in the emulator's process: entries can be written static.
   virtual bool is_static() const = 0;
 
  private:
   EMU_ID id;
   std::string sid;
+  std::string key;
   std::string name;
   std::string version;
   std::uint64_t address;
   std::string offset;
   CONSOLE console;
+  std::string console_name;
   std::uint64_t memory_size;
   std::optional<std::uint64_t> module_base;  // relative-address profiles have none
 };
@@ -95,9 +111,20 @@ class Relative_emulator : public Emulator {
   Relative_emulator(EMU_ID id, const std::string& version, std::uint64_t address, const std::string& offset,
                     CONSOLE console, const std::string& name)
       : Emulator(id, version, address, offset, console, name) {}
+  Relative_emulator(EMU_ID id, const tabvox::Profile_definition& definition) : Emulator(id, definition) {}
   void convert(tinyxml2::XMLElement* entry, Emulator* source, MODE mode) override;
   bool is_static() const override { return false; }
 };
 
 // Validating conversion of a plain number. Throws std::string("Emulator ID not found").
 EMU_ID get_emu_id(signed char value);
+
+namespace tabvox {
+
+// The catalogue row's key ("epsxe205" for EPSXE_205); empty for an id without a row.
+std::string catalogue_key(EMU_ID id);
+
+// A Static_emulator when the definition has a fixed address, a Relative_emulator otherwise.
+Emulator* make_profile(EMU_ID id, const Profile_definition& definition);
+
+}  // namespace tabvox

@@ -97,6 +97,19 @@ std::string load_table(XMLDocument& document, const fs::path& path) {
   return refusal.empty() ? read_problem(document) : refusal;
 }
 
+std::string read_file(const fs::path& path, std::string& bytes) {
+  if (std::string refusal = not_a_plain_file(path); !refusal.empty()) return refusal;
+  std::string problem;
+  std::FILE* file = file_system::open_for_reading(path, problem);
+  if (file == nullptr) return problem;
+  bytes.clear();
+  char chunk[4096];
+  for (std::size_t read; (read = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, read);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  return failed ? "the file could not be read" : std::string();
+}
+
 std::string save_table(const XMLDocument& document, const fs::path& path) {
   if (path.empty()) return "no output path was given";
   const fs::path target = through_link(path);

@@ -19,6 +19,10 @@ namespace tabvox {
 // the checks and words of parse_table.
 std::string load_table(tinyxml2::XMLDocument& document, const std::filesystem::path& path);
 
+// Reads the whole of a small plain file (a profiles file) into `bytes`; a folder, a pipe or an
+// unreadable file is refused.
+std::string read_file(const std::filesystem::path& path, std::string& bytes);
+
 // Writes the document as print_table prints it to a hidden file beside `path`, and moves that
 // over `path` only when every byte is on disk, so a failed save leaves nothing behind and never
 // damages a file already there (the input included).

@@ -87,7 +87,7 @@ void remember_pickers(const Converter_panel& panel) {
 void rebuild_target_list(const Converter_panel& panel) {
   const Emulator* source = selected_profile(panel.combobox_from);
   if (source == nullptr) return;
-  fill_picker(panel.combobox_to, [source](const Emulator* p) { return p->get_console() == source->get_console(); });
+  fill_picker(panel.combobox_to, [source](const Emulator* p) { return p->same_console(*source); });
   set_chooser_visible(panel, false);
   remember_pickers(panel);
 }

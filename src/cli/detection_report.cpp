@@ -1,0 +1,43 @@
+#include "detection_report.h"
+
+#include <tinyxml2.h>
+
+#include "arguments.h"
+#include "path_text.h"
+#include "table_file.h"
+
+namespace tabvox::cli {
+
+std::string detection_text(const Detection& detection) {
+  if (detection.best.empty()) return "no emulator profile fits";
+  std::string keys;
+  for (const Emulator* profile : detection.best) keys += (keys.empty() ? "" : ", ") + profile->get_key();
+  if (detection.best.size() > 1) keys = "one of " + keys;
+  return keys + " (" + std::to_string(detection.score) + " of " + std::to_string(detection.entries) + " entries)";
+}
+
+Table_detection detect_table(const std::filesystem::path& input, const std::vector<Emulator*>& profiles) {
+  tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+  Table_detection result;
+  result.problem = load_table(document, input);
+  if (result.problem.empty()) result.detection = detect_emulator(document, profiles);
+  return result;
+}
+
+int detect_inputs(const std::vector<std::filesystem::path>& inputs, const std::vector<Emulator*>& profiles, std::ostream& out,
+                  std::ostream& err) {
+  bool all_single = true;
+  for (const std::filesystem::path& input : inputs) {
+    const Table_detection table = detect_table(input, profiles);
+    if (!table.problem.empty()) {
+      err << "tabvox-convert: " << path_text(input) << ": " << table.problem << '\n';
+      all_single = false;
+      continue;
+    }
+    out << path_text(input) << ": " << detection_text(table.detection) << '\n';
+    all_single = all_single && table.detection.best.size() == 1;
+  }
+  return all_single ? exit_converted : exit_input_failed;
+}
+
+}  // namespace tabvox::cli

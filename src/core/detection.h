@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "emulator.h"
+
+namespace tinyxml2 {
+class XMLDocument;
+}
+
+namespace tabvox {
+
+// Which of the profiles a table looks made for. A profile scores one point for each plain entry
+// whose address, read against it, lies inside its console memory, and one for each pointer
+// entry whose Address names its executable (the part before the first '+', compared without
+// letter case). Parent-relative and symbol-based plain entries take no part.
+struct Detection {
+  std::vector<Emulator*> best;      // the profiles with the best score, in list order; empty when all score 0
+  std::size_t score = 0;            // the best score (n)
+  std::size_t entries = 0;          // the entries that took part (m)
+  std::vector<std::size_t> scores;  // every profile's score, in the order of the list given
+};
+
+// Ties on the best score go to the profiles whose pointer expression is the Address text of the
+// most pointer entries; `best` holds more than one profile only when that ties as well.
+Detection detect_emulator(tinyxml2::XMLDocument& document, const std::vector<Emulator*>& profiles);
+
+}  // namespace tabvox
