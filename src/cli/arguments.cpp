@@ -22,6 +22,9 @@ constexpr const char* footer =
     "--mode is required for a static-address target and ignored for a relative-address one.\n"
     "Without -o, game.ct is saved as game_converted.ct beside it; an existing file is replaced\n"
     "only after the whole table converted and was written.\n"
+    "--dry-run checks and reports everything but writes nothing. --report text adds a table of\n"
+    "every entry after each result line; --report json prints one JSON document on standard\n"
+    "output instead, the result lines going to standard error.\n"
     "\n"
     "Exit status: 0 every input converted and saved, 1 some input failed (the others are still\n"
     "converted), 2 usage error.\n"
@@ -41,7 +44,8 @@ class Formatter : public CLI::Formatter {
  public:
   std::string make_usage(const CLI::App* /*app*/, std::string /*name*/) const override {
     return std::string("\nUsage:\n  ") + program + " --list\n  " + program +
-           " --from P --to P [--mode static|relative] [-o OUTPUT] INPUT...\n";
+           " --from P --to P [--mode static|relative] [-o OUTPUT] [--dry-run]\n"
+           "                 [--report text|json] INPUT...\n";
   }
 };
 
@@ -100,6 +104,12 @@ Command parse_arguments(int argc, const char* const* argv, std::ostream& out, st
       ->check(CLI::IsMember({"static", "relative"}));
   CLI::Option* output_option =
       app.add_option("-o,--output", output, "Output file (only with one INPUT)")->option_text("OUTPUT");
+  bool dry_run = false;
+  std::string report;
+  app.add_flag("--dry-run", dry_run, "Check and report everything, but create or change no file");
+  app.add_option("--report", report, "Also report on every entry and the warnings")
+      ->option_text("text|json")
+      ->check(CLI::IsMember({"text", "json"}));
   app.add_option("INPUT", inputs, "Cheat tables to convert")->option_text("...");
 
   try {
@@ -118,8 +128,11 @@ Command parse_arguments(int argc, const char* const* argv, std::ostream& out, st
       if (given != 1) throw Usage_error{"--list takes no other options or inputs"};
       return {Command::list, exit_converted, {}};
     }
-    return {Command::convert, exit_converted,
-            checked_request(from, to, mode, output, output_option->count() > 0, std::move(inputs))};
+    Conversion_request request =
+        checked_request(from, to, mode, output, output_option->count() > 0, std::move(inputs));
+    request.dry_run = dry_run;
+    request.report = report == "text" ? Report_form::text : report == "json" ? Report_form::json : Report_form::none;
+    return {Command::convert, exit_converted, std::move(request)};
   } catch (const Usage_error& e) {
     err << program << ": " << e.message << "\nRun " << program << " --help for usage.\n";
     return {Command::finish, exit_usage_error, {}};

@@ -12,12 +12,17 @@ inline constexpr int exit_converted = 0;    // every input converted and saved (
 inline constexpr int exit_input_failed = 1; // at least one input failed; the others were still converted
 inline constexpr int exit_usage_error = 2;  // the command line itself was wrong; nothing was read or written
 
+// What is printed about each input besides its result line.
+enum class Report_form { none, text, json };
+
 struct Conversion_request {
   EMU_ID from{};
   EMU_ID to{};
   MODE mode = RELATIVE;  // always RELATIVE for a relative-address target
   std::string output;    // empty: each output path is derived from its input
   std::vector<std::string> inputs;
+  bool dry_run = false;  // check and report everything, write nothing
+  Report_form report = Report_form::none;
 };
 
 struct Command {

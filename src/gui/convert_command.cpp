@@ -6,6 +6,7 @@
 #include "conversion_job.h"
 #include "globals.h"
 #include "message_box.h"
+#include "report_text.h"
 
 namespace {
 
@@ -23,22 +24,31 @@ std::string not_converted(const std::string& cause) {
   return "Could not convert " + load_file + "\n" + cause + "\nNothing was written.";
 }
 
-// A failing entry is reported to the user; the window must keep running either way.
+// The window must keep running whatever the conversion meets.
 std::string conversion_outcome(Emulator* source, Emulator* target, MODE mode) {
   try {
     return convert(source, target, mode);
   } catch (const std::exception& e) {
     return not_converted(e.what());
-  } catch (const std::string& e) {
-    return not_converted(e);
   }
 }
+
+constexpr std::size_t most_failed_entries_shown = 10;
 
 }  // namespace
 
 std::string convert(Emulator* source, Emulator* target, MODE mode) {
   const tabvox::Job_result result = tabvox::convert_file(source, target, mode, load_file, save_file);
-  return result.saved ? result.message : result.message + result.problem;
+  if (!result.failure) return result.message;
+  const tabvox::Job_failure& failure = *result.failure;
+  switch (failure.stage) {
+    case tabvox::Job_stage::load: return result.message + "Could not read " + failure.path + ": " + failure.reason;
+    case tabvox::Job_stage::save: return result.message + "Could not write " + failure.path + ": " + failure.reason;
+    case tabvox::Job_stage::convert: break;
+  }
+  const bool entries_failed = result.report.count(tabvox::Entry_status::failed) > 0;
+  return not_converted(entries_failed ? tabvox::failed_entries_text(result.report, most_failed_entries_shown)
+                                      : failure.reason);
 }
 
 void run_convert_command(const Converter_panel& panel) {

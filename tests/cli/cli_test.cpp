@@ -191,7 +191,8 @@ TEST_F(Cli, PrintsHelp) {
   for (const char* flag : {"--help", "-h"}) {
     const Run_result result = run({flag});
     EXPECT_EQ(result.status, 0) << flag;
-    EXPECT_THAT(result.out, HasSubstr("tabvox-convert --from P --to P [--mode static|relative] [-o OUTPUT] INPUT..."));
+    EXPECT_THAT(result.out, HasSubstr("tabvox-convert --from P --to P [--mode static|relative] [-o OUTPUT] [--dry-run]\n"
+                                      "                 [--report text|json] INPUT..."));
     EXPECT_THAT(result.out, HasSubstr("--list"));
     EXPECT_THAT(result.out, HasSubstr("Exit status"));
   }
@@ -341,7 +342,7 @@ TEST_F(Cli, NeverLetsOneInputOverwriteAnothersOutput) {
   const Run_result result = run({"--from", "1", "--to", "12", "a.ct", "a.cta"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "a.ct: saved to " + full("a_converted.ct") + "\n");
-  EXPECT_THAT(result.err, HasSubstr("a.cta: not converted"));
+  EXPECT_EQ(result.err, "tabvox-convert: a.cta: not saved: a_converted.ct: it was already written for an earlier input\n");
   EXPECT_THAT(read_file(folder / "a_converted.ct"), HasSubstr("Hero HP")) << "the first input's output stays";
 }
 

@@ -35,7 +35,8 @@ constexpr rlim_t file_size_limit = 4096;
 // Exit status of the child: 0 when the save itself was refused as a failure (not the load,
 // which would prove nothing), 1 otherwise.
 int save_refused(const tabvox::Job_result& result, const fs::path& output) {
-  const bool names_output = result.problem.rfind(output.string() + ": ", 0) == 0;
+  const bool names_output = result.failure && result.failure->stage == tabvox::Job_stage::save &&
+                            result.failure->path == output.string();
   return !result.saved && result.message == tabvox::open_failure_text && names_output ? 0 : 1;
 }
 
@@ -109,7 +110,7 @@ TEST_F(Data_safety_test, converting_onto_the_input_replaces_it_whole_and_keeps_i
 
   const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, input);
 
-  ASSERT_TRUE(result.saved) << result.problem;
+  ASSERT_TRUE(result.saved) << result.problem();
   EXPECT_EQ(folder.names(), std::vector<std::string>{"table.ct"});
   const std::string converted = read_file(input);
   EXPECT_THAT(converted, ::testing::Not(::testing::HasSubstr("00D12120")));
@@ -123,7 +124,7 @@ TEST_F(Data_safety_test, a_link_is_written_through_and_stays_a_link) {
 
   const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(link, link);
 
-  ASSERT_TRUE(result.saved) << result.problem;
+  ASSERT_TRUE(result.saved) << result.problem();
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"link.ct", "table.ct"}));
   EXPECT_THAT(read_file(input), ::testing::HasSubstr(tabvox::testing::epsxe_170_address));
@@ -136,7 +137,7 @@ TEST_F(Data_safety_test, a_pipe_at_the_output_path_is_refused_and_kept) {
   const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, pipe);
 
   EXPECT_FALSE(result.saved);
-  EXPECT_EQ(result.problem, pipe.string() + ": it is not a regular file");
+  EXPECT_EQ(result.problem(), pipe.string() + ": it is not a regular file");
   EXPECT_TRUE(fs::is_fifo(pipe));
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"out.ct", "table.ct"}));
 }
