@@ -30,8 +30,11 @@ Base_manager::~Base_manager() {
 
 tabvox::Report Base_manager::convert(tinyxml2::XMLDocument* document) {
   if (source->get_console() != target->get_console()) throw std::string("Unmatched Console Type");
-  tabvox::Report_builder report(*source, *target, mode);
-  convert_code(tabvox::table_entries(*document), report);
+  XMLElement* entries = tabvox::table_entries(*document);
+  std::size_t count = 0;
+  tabvox::walk_entries(entries, [&count](XMLElement*) { ++count; });
+  tabvox::Report_builder report(*source, *target, mode, count);
+  convert_code(entries, report);
   return report.finish(*document);
 }
 

@@ -20,24 +20,42 @@ std::optional<std::string> text_of(const XMLElement* element) {
   return std::string(text);
 }
 
-std::optional<std::string> description_of(const XMLElement* entry) {
-  const XMLElement* description = entry->FirstChildElement("Description");
+std::optional<std::string> description_of(const XMLElement* description) {
   if (description == nullptr) return std::nullopt;
-  std::string text = text_of(description).value_or("");
+  std::string_view text = description->GetText() != nullptr ? description->GetText() : "";
   if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
-  return text;
+  return std::string(text);
 }
 
-Entry_texts texts_of(const XMLElement* entry) {
+Entry_texts texts_of(const XMLElement* address, const XMLElement* offsets) {
   Entry_texts texts;
-  texts.address = text_of(entry->FirstChildElement("Address"));
-  if (const XMLElement* offsets = entry->FirstChildElement("Offsets")) {
-    for (const XMLElement* offset = offsets->FirstChildElement("Offset"); offset != nullptr;
-         offset = offset->NextSiblingElement("Offset")) {
-      texts.offsets.push_back(text_of(offset).value_or(""));
-    }
+  texts.address = text_of(address);
+  if (offsets == nullptr) return texts;
+  for (const XMLElement* offset = offsets->FirstChildElement("Offset"); offset != nullptr;
+       offset = offset->NextSiblingElement("Offset")) {
+    texts.offsets.push_back(text_of(offset).value_or(""));
   }
   return texts;
+}
+
+// The children a record needs, found in one pass over the entry: only the first of each name counts.
+struct Entry_parts {
+  const XMLElement* description = nullptr;
+  const XMLElement* address = nullptr;
+  const XMLElement* offsets = nullptr;
+  bool has_script = false;
+};
+
+Entry_parts parts_of(const XMLElement* entry) {
+  Entry_parts parts;
+  for (const XMLElement* child = entry->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
+    const std::string_view name = child->Name();
+    if (name == "Description" && parts.description == nullptr) parts.description = child;
+    if (name == "Address" && parts.address == nullptr) parts.address = child;
+    if (name == "Offsets" && parts.offsets == nullptr) parts.offsets = child;
+    if (name == "AssemblerScript") parts.has_script = true;
+  }
+  return parts;
 }
 
 std::string_view reason_name(Entry_outcome::Kind kind) {
@@ -74,16 +92,19 @@ std::string symbol_names(const XMLElement* symbols) {
 
 }  // namespace
 
-Report_builder::Report_builder(const Emulator& source, const Emulator& target, MODE mode)
-    : source(source), target(target), mode(mode) {}
+Report_builder::Report_builder(const Emulator& source, const Emulator& target, MODE mode, std::size_t entries)
+    : source(source), target(target), mode(mode) {
+  report.entries.reserve(entries);
+}
 
 void Report_builder::enter(const XMLElement* entry) {
   open_records.push_back(report.entries.size());
   Entry_record& record = report.entries.emplace_back();
+  const Entry_parts parts = parts_of(entry);
   record.line = entry->GetLineNum();
-  record.description = description_of(entry);
-  record.before = texts_of(entry);
-  if (entry->FirstChildElement("AssemblerScript") != nullptr) {
+  record.description = description_of(parts.description);
+  record.before = texts_of(parts.address, parts.offsets);
+  if (parts.has_script) {
     warn_about(open_records.back(), Warning_kind::script,
                "the entry's Auto Assembler script is not converted: addresses written inside it stay as they are");
   }
@@ -108,7 +129,7 @@ void Report_builder::converted(const XMLElement* entry, const Entry_outcome& out
     return;
   }
   record.status = Entry_status::converted;
-  record.after = texts_of(entry);
+  record.after = texts_of(entry->FirstChildElement("Address"), entry->FirstChildElement("Offsets"));
   record.location = outcome.location;
   if (outcome.dropped_offsets > 0) {
     ++pointer_paths;

@@ -19,7 +19,8 @@ namespace tabvox {
 // conversion has run. Borrows its profiles.
 class Report_builder {
  public:
-  Report_builder(const Emulator& source, const Emulator& target, MODE mode);
+  // `entries`: how many entries the walk will visit, so that their records are laid out once.
+  Report_builder(const Emulator& source, const Emulator& target, MODE mode, std::size_t entries = 0);
 
   // Records the entry as it is before the walk changes it.
   void enter(const tinyxml2::XMLElement* entry);

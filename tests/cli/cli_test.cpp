@@ -208,6 +208,8 @@ struct Usage_case {
   const char* message;
 };
 
+void PrintTo(const Usage_case& c, std::ostream* out) { *out << c.name; }
+
 class Usage_error : public Cli, public ::testing::WithParamInterface<Usage_case> {};
 
 TEST_P(Usage_error, ExitsWithTwoAndWritesNothing) {
@@ -256,6 +258,8 @@ struct Entry_case {
   std::vector<std::string> profiles;  // --from, --to and --mode with their values
   const char* message;                 // after "<input>: "
 };
+
+void PrintTo(const Entry_case& c, std::ostream* out) { *out << c.name; }
 
 std::string pointer_table(const std::string& offsets) {
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<CheatTable>\n  <CheatEntries>\n"
