@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,20 +15,41 @@ namespace tabvox {
 
 enum class Entry_status : std::uint8_t { converted, unchanged, failed };
 
-// The texts of an entry that a conversion reads or writes.
+// Keeps the texts a report shows in a few large blocks: a table of many entries then costs a
+// handful of allocations instead of several per entry. What it hands out stays where it is for
+// as long as the store lives.
+class Text_store {
+ public:
+  std::string_view keep(std::string_view text);
+  std::span<const std::string_view> keep(std::span<const std::string_view> texts);
+
+ private:
+  template <typename T>
+  struct Blocks {
+    std::vector<std::unique_ptr<T[]>> blocks;
+    T* next = nullptr;
+    std::size_t left = 0;
+    T* take(std::size_t count);
+  };
+  Blocks<char> characters;
+  Blocks<std::string_view> views;
+};
+
+// The texts of an entry that a conversion reads or writes. Records point into their report's
+// store: they are valid as long as a Report holding them (or a copy of it) lives.
 struct Entry_texts {
-  std::optional<std::string> address;  // none when there is no Address or it has no text
-  std::vector<std::string> offsets;    // the texts of the first Offsets' Offset elements
+  std::optional<std::string_view> address;    // none when there is no Address or it has no text
+  std::span<const std::string_view> offsets;  // the texts of the first Offsets' Offset elements
 };
 
 struct Entry_record {
-  int line = 0;                            // line of the CheatEntry start tag
-  std::optional<std::string> description;  // as the memory editor shows it: without its surrounding quotes
+  int line = 0;                                 // line of the CheatEntry start tag
+  std::optional<std::string_view> description;  // as the memory editor shows it: without its surrounding quotes
   Entry_status status = Entry_status::unchanged;
-  std::string reason;  // unchanged: "no-address", "parent-relative" or "symbol"; failed: what was wrong
+  std::string_view reason;  // unchanged: "no-address", "parent-relative" or "symbol"; failed: what was wrong
   Entry_texts before;
-  std::optional<Entry_texts> after;       // only for a converted entry
-  std::optional<std::int64_t> location;   // the raw code of a converted entry, when known
+  std::optional<Entry_texts> after;      // only for a converted entry
+  std::optional<std::int64_t> location;  // the raw code of a converted entry, when known
 };
 
 enum class Warning_kind : std::uint8_t { outside_memory, source_mismatch, pointer_path, script, user_symbols };
@@ -38,6 +61,7 @@ struct Warning {
 };
 
 struct Report {
+  std::shared_ptr<Text_store> texts = std::make_shared<Text_store>();  // shared by copies of the report
   std::vector<Entry_record> entries;  // every entry the walker visited, in document order
   std::vector<Warning> warnings;
 

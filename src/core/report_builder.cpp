@@ -14,28 +14,17 @@ namespace {
 
 constexpr std::size_t most_symbols_named = 10;
 
-std::optional<std::string> text_of(const XMLElement* element) {
+std::optional<std::string_view> text_view(const XMLElement* element) {
   const char* text = element != nullptr ? element->GetText() : nullptr;
   if (text == nullptr) return std::nullopt;
-  return std::string(text);
+  return std::string_view(text);
 }
 
-std::optional<std::string> description_of(const XMLElement* description) {
+std::optional<std::string_view> description_view(const XMLElement* description) {
   if (description == nullptr) return std::nullopt;
-  std::string_view text = description->GetText() != nullptr ? description->GetText() : "";
+  std::string_view text = text_view(description).value_or("");
   if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
-  return std::string(text);
-}
-
-Entry_texts texts_of(const XMLElement* address, const XMLElement* offsets) {
-  Entry_texts texts;
-  texts.address = text_of(address);
-  if (offsets == nullptr) return texts;
-  for (const XMLElement* offset = offsets->FirstChildElement("Offset"); offset != nullptr;
-       offset = offset->NextSiblingElement("Offset")) {
-    texts.offsets.push_back(text_of(offset).value_or(""));
-  }
-  return texts;
+  return text;
 }
 
 // The children a record needs, found in one pass over the entry: only the first of each name counts.
@@ -78,7 +67,7 @@ std::string symbol_names(const XMLElement* symbols) {
   std::vector<std::string> names;
   for (const XMLElement* symbol = symbols->FirstChildElement("SymbolEntry"); symbol != nullptr;
        symbol = symbol->NextSiblingElement("SymbolEntry")) {
-    names.push_back(excerpt(text_of(symbol->FirstChildElement("Name")).value_or("?")));
+    names.push_back(excerpt(text_view(symbol->FirstChildElement("Name")).value_or("?")));
   }
   if (names.empty()) return "";
   std::string listed;
@@ -93,8 +82,21 @@ std::string symbol_names(const XMLElement* symbols) {
 }  // namespace
 
 Report_builder::Report_builder(const Emulator& source, const Emulator& target, MODE mode, std::size_t entries)
-    : source(source), target(target), mode(mode) {
+    : source(source), target(target), mode(mode), store(*report.texts) {
   report.entries.reserve(entries);
+}
+
+Entry_texts Report_builder::texts_of(const XMLElement* address, const XMLElement* offsets) {
+  Entry_texts texts;
+  if (const auto text = text_view(address)) texts.address = store.keep(*text);
+  if (offsets == nullptr) return texts;
+  offset_texts.clear();
+  for (const XMLElement* offset = offsets->FirstChildElement("Offset"); offset != nullptr;
+       offset = offset->NextSiblingElement("Offset")) {
+    offset_texts.push_back(text_view(offset).value_or(""));
+  }
+  texts.offsets = store.keep(offset_texts);
+  return texts;
 }
 
 void Report_builder::enter(const XMLElement* entry) {
@@ -102,7 +104,7 @@ void Report_builder::enter(const XMLElement* entry) {
   Entry_record& record = report.entries.emplace_back();
   const Entry_parts parts = parts_of(entry);
   record.line = entry->GetLineNum();
-  record.description = description_of(parts.description);
+  if (const auto description = description_view(parts.description)) record.description = store.keep(*description);
   record.before = texts_of(parts.address, parts.offsets);
   if (parts.has_script) {
     warn_about(open_records.back(), Warning_kind::script,
@@ -145,7 +147,7 @@ void Report_builder::converted(const XMLElement* entry, const Entry_outcome& out
 void Report_builder::failed(const XMLElement* entry) {
   Entry_record& record = take_current();
   record.status = Entry_status::failed;
-  record.reason = failure_reason(entry, target, mode);
+  record.reason = store.keep(failure_reason(entry, target, mode));
 }
 
 Report Report_builder::finish(const tinyxml2::XMLDocument& document) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,12 +35,15 @@ class Report_builder {
 
  private:
   Entry_record& take_current();
+  Entry_texts texts_of(const tinyxml2::XMLElement* address, const tinyxml2::XMLElement* offsets);
   void warn_about(std::size_t record, Warning_kind kind, std::string message);
 
   const Emulator& source;
   const Emulator& target;
   MODE mode;
   Report report;
+  Text_store& store;
+  std::vector<std::string_view> offset_texts;  // reused while an entry's Offsets are read
   std::vector<std::size_t> open_records;  // entries entered whose conversion has not run yet
   std::vector<std::pair<std::size_t, Warning>> entry_warnings;  // with the index of their record
   std::size_t pointer_paths = 0;

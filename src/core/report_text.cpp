@@ -40,8 +40,8 @@ std::string texts(const Entry_texts& texts) {
 std::string outcome(const Entry_record& record) {
   switch (record.status) {
     case Entry_status::converted: return texts(record.before) + " → " + texts(*record.after);
-    case Entry_status::unchanged: return "unchanged (" + record.reason + ")";
-    case Entry_status::failed: return "failed: " + record.reason;
+    case Entry_status::unchanged: return "unchanged (" + std::string(record.reason) + ")";
+    case Entry_status::failed: return "failed: " + std::string(record.reason);
   }
   return "";
 }
@@ -79,7 +79,7 @@ std::string summary_text(const Report& report) {
 std::string failed_entry_text(const Entry_record& record) {
   std::string text = "line " + std::to_string(record.line);
   if (record.description && !record.description->empty()) text += ", entry \"" + excerpt(*record.description) + "\"";
-  return text + ": " + record.reason;
+  return text + ": " + std::string(record.reason);
 }
 
 std::string failed_entries_text(const Report& report, std::size_t most) {

@@ -16,6 +16,8 @@ json or_null(const std::optional<T>& value) {
   return value ? json(*value) : json(nullptr);
 }
 
+json or_null(const std::optional<std::string_view>& text) { return text ? json(std::string(*text)) : json(nullptr); }
+
 std::string_view stage_name(Job_stage stage) {
   switch (stage) {
     case Job_stage::load: return "load";
@@ -25,14 +27,18 @@ std::string_view stage_name(Job_stage stage) {
   return "";
 }
 
-json texts(const Entry_texts& texts) { return {{"address", or_null(texts.address)}, {"offsets", texts.offsets}}; }
+json texts(const Entry_texts& texts) {
+  json offsets = json::array();
+  for (const std::string_view offset : texts.offsets) offsets.push_back(std::string(offset));
+  return {{"address", or_null(texts.address)}, {"offsets", std::move(offsets)}};
+}
 
 json entry(const Entry_record& record) {
   return {
       {"line", record.line},
       {"description", or_null(record.description)},
       {"status", status_name(record.status)},
-      {"reason", record.status == Entry_status::converted ? json(nullptr) : json(record.reason)},
+      {"reason", record.status == Entry_status::converted ? json(nullptr) : json(std::string(record.reason))},
       {"before", texts(record.before)},
       {"after", record.after ? texts(*record.after) : json(nullptr)},
       {"location", record.location ? json(location_text(*record.location)) : json(nullptr)},

@@ -23,9 +23,12 @@ Report report_of(const std::string& xml, EMU_ID source_id = EPSXE_205, EMU_ID ta
   return Base_manager(source.get(), target.get(), mode).convert(document.get());
 }
 
+std::vector<std::string> strings(std::span<const std::string_view> texts) { return {texts.begin(), texts.end()}; }
+
 std::string table(const std::string& entries) { return "<CheatTable><CheatEntries>" + entries + "</CheatEntries></CheatTable>"; }
 
-std::string entry(const std::string& children) { return "<CheatEntry>" + children + "</CheatEntry>"; }
+// Each entry on a line of its own: the first one of a table is on line 2.
+std::string entry(const std::string& children) { return "\n<CheatEntry>" + children + "</CheatEntry>"; }
 
 struct Record_case {
   const char* name;
@@ -71,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Report, RecordsComeInDocumentOrderWithTheirTexts) {
   const Report report = report_of(table(
-      "\n<CheatEntry><Description>\"Group\"</Description><CheatEntries>\n" +
-      entry("<Description>Inner</Description><Address>\"ePSXe.exe\"+A82120</Address>") + "</CheatEntries></CheatEntry>\n" +
+      "\n<CheatEntry><Description>\"Group\"</Description><CheatEntries>" +
+      entry("<Description>Inner</Description><Address>\"ePSXe.exe\"+A82120</Address>") + "</CheatEntries></CheatEntry>" +
       entry("<Address>x</Address><Offsets><Offset>8</Offset><Offset/></Offsets>")));
   ASSERT_EQ(report.entries.size(), 3u);
   EXPECT_EQ(report.entries[0].line, 2);
@@ -81,10 +84,10 @@ TEST(Report, RecordsComeInDocumentOrderWithTheirTexts) {
   EXPECT_EQ(report.entries[1].description, "Inner");
   EXPECT_EQ(report.entries[1].before.address, "\"ePSXe.exe\"+A82120");
   EXPECT_EQ(report.entries[1].after->address, "\"duckstation-qt-x64-ReleaseLTCG.exe\"+6D16D8");
-  EXPECT_EQ(report.entries[1].after->offsets, std::vector<std::string>{"100"});
+  EXPECT_EQ(strings(report.entries[1].after->offsets), std::vector<std::string>{"100"});
   EXPECT_EQ(report.entries[2].description, std::nullopt);
-  EXPECT_EQ(report.entries[2].before.offsets, (std::vector<std::string>{"8", ""}));
-  EXPECT_EQ(report.entries[2].after->offsets, std::vector<std::string>{"8"});
+  EXPECT_EQ(strings(report.entries[2].before.offsets), (std::vector<std::string>{"8", ""}));
+  EXPECT_EQ(strings(report.entries[2].after->offsets), std::vector<std::string>{"8"});
 }
 
 struct Warning_case {
@@ -117,19 +120,19 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, Warnings,
     testing::Values(
         Warning_case{"None", table(inside), {}, ""},
-        Warning_case{"OutsideMemoryBelow", table(inside + inside + "\n" + entry("<Address>00D12000</Address>")),
-                     {{"outside-memory", 2}}, "location -20 is outside the console's memory (0 to 1FFFFF)"},
-        Warning_case{"OutsideMemoryAtTheEnd", table(inside + inside + "\n" + entry("<Address>00F12020</Address>")),
-                     {{"outside-memory", 2}}, "location 200000"},
+        Warning_case{"OutsideMemoryBelow", table(inside + inside + entry("<Address>00D12000</Address>")),
+                     {{"outside-memory", 4}}, "location -20 is outside the console's memory (0 to 1FFFFF)"},
+        Warning_case{"OutsideMemoryAtTheEnd", table(inside + inside + entry("<Address>00F12020</Address>")),
+                     {{"outside-memory", 4}}, "location 200000"},
         Warning_case{"SourceMismatch",
-                     table(inside + "\n" + entry("<Address>0</Address>") + "\n" + entry("<Address>1</Address>")),
-                     {{"outside-memory", 2}, {"outside-memory", 3}, {"source-mismatch", std::nullopt}},
+                     table(inside + entry("<Address>0</Address>") + entry("<Address>1</Address>")),
+                     {{"outside-memory", 3}, {"outside-memory", 4}, {"source-mismatch", std::nullopt}},
                      "2 of 3 converted entries are outside the console's memory: the table may have been made for "
                      "another emulator than ePSXe 2.0.5"},
         Warning_case{"PointerPath", table(pointer_path + pointer_path), {{"pointer-path", std::nullopt}},
                      "2 entries followed a pointer path of up to 2 levels"},
         Warning_case{"EntryScript",
-                     table("\n" + entry("<AssemblerScript>[ENABLE]</AssemblerScript>")), {{"script", 2}},
+                     table(entry("<AssemblerScript>[ENABLE]</AssemblerScript>")), {{"script", 2}},
                      "Auto Assembler script"},
         Warning_case{"TableScript",
                      "<CheatTable><CheatEntries>" + inside + "</CheatEntries><LuaScript>x</LuaScript></CheatTable>",
@@ -142,9 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReportText, ShowsEveryEntryTheWarningsAndTheSummary) {
-  const Report report = report_of(table("\n" + entry("<Description>\"Gold\"</Description><Address>00D12120</Address>") +
-                                        "\n" + entry("<Address>+4</Address>") + "\n" + entry("<Address>zz</Address>") +
-                                        "\n" + entry("<Address>0</Address>")));
+  const Report report = report_of(table(entry("<Description>\"Gold\"</Description><Address>00D12120</Address>") +
+                                        entry("<Address>+4</Address>") + entry("<Address>zz</Address>") +
+                                        entry("<Address>0</Address>")));
   EXPECT_EQ(tabvox::report_text(report),
             "line  description                       before → after\n"
             "   2  Gold                              00D12120 → \"duckstation-qt-x64-ReleaseLTCG.exe\"+6D16D8 [100]\n"
@@ -159,7 +162,7 @@ TEST(ReportText, ShowsEveryEntryTheWarningsAndTheSummary) {
 
 TEST(ReportText, ListsAtMostTheFirstFailedEntries) {
   std::string entries;
-  for (int i = 0; i < 12; ++i) entries += "\n" + entry("<Description>E" + std::to_string(i) + "</Description><Address>zz</Address>");
+  for (int i = 0; i < 12; ++i) entries += entry("<Description>E" + std::to_string(i) + "</Description><Address>zz</Address>");
   const std::string text = tabvox::failed_entries_text(report_of(table(entries)), 10);
   EXPECT_EQ(text.substr(0, text.find('\n')), "line 2, entry \"E0\": Address \"zz\": not a hexadecimal number");
   EXPECT_EQ(text.substr(text.rfind('\n') + 1), "… and 2 more");

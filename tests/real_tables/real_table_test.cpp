@@ -210,7 +210,9 @@ TEST_P(Real_table_test, every_entry_becomes_what_the_rules_say) {
         EXPECT_EQ(found.address, expected[i].address) << "line " << expected[i].line;
         EXPECT_EQ(found.offsets, expected[i].offsets) << "line " << expected[i].line;
         // Under the target's pointer only the step into console memory is left.
-        if (expected[i].fate == Fate::converted) EXPECT_LE(found.offsets.size(), 1u) << "line " << expected[i].line;
+        if (expected[i].fate == Fate::converted) {
+          EXPECT_LE(found.offsets.size(), 1u) << "line " << expected[i].line;
+        }
         if (expected[i].symbol_based) {
           tinyxml2::XMLPrinter was, is;
           before[i]->FirstChildElement("Address")->Accept(&was);
@@ -248,7 +250,9 @@ TEST_P(Real_table_test, json_report_agrees_with_the_output_file) {
       const nlohmann::json& record = entries.at(i);
       EXPECT_EQ(record.at("line"), before[i]->GetLineNum());
       EXPECT_EQ(record.at("before"), json_texts(tabvox::expected::as_found(*before[i])));
-      if (before[i]->FirstChildElement("Description") != nullptr) EXPECT_EQ(record.at("description"), description(*before[i]));
+      if (before[i]->FirstChildElement("Description") != nullptr) {
+        EXPECT_EQ(record.at("description"), description(*before[i]));
+      }
       if (record.at("status") == "converted") {
         ++converted_count;
         EXPECT_EQ(record.at("after"), json_texts(tabvox::expected::as_found(*after[i])));
