@@ -30,11 +30,8 @@ Base_manager::~Base_manager() {
 
 tabvox::Report Base_manager::convert(tinyxml2::XMLDocument* document) {
   if (source->get_console() != target->get_console()) throw std::string("Unmatched Console Type");
-  XMLElement* entries = tabvox::table_entries(*document);
-  std::size_t count = 0;
-  tabvox::walk_entries(entries, [&count](XMLElement*) { ++count; });
-  tabvox::Report_builder report(*source, *target, mode, count);
-  convert_code(entries, report);
+  tabvox::Report_builder report(*source, *target, mode);
+  convert_code(tabvox::table_entries(*document), report);
   return report.finish(*document);
 }
 
@@ -52,7 +49,7 @@ void Base_manager::convert_entry(XMLElement* entry, tabvox::Report_builder& repo
     report.failed(entry);
     return;
   }
-  report.converted(entry, outcome);
+  report.converted(outcome);
 }
 
 std::vector<Emulator*> Base_manager::get_all_emulator() {

@@ -78,16 +78,18 @@ tabvox::Entry_outcome Static_emulator::convert(XMLElement* entry, Emulator* sour
 
   // A pointer entry's first Offset already is the raw code; its Address text is never read.
   std::int64_t raw_code = 0;
+  const XMLElement* offsets_left = nullptr;
   if (offsets != nullptr) {
     raw_code = tabvox::parse_hex(tabvox::required_text(offsets->FirstChildElement("Offset")));
     entry->DeleteChild(offsets);
+    offsets_left = entry->FirstChildElement("Offsets");  // a second list is never touched
   } else if (const std::optional<std::int64_t> plain = tabvox::plain_raw_code(address, source)) {
     raw_code = *plain;
   } else {
     return tabvox::Entry_outcome::left_as_is(tabvox::Entry_outcome::symbol);
   }
   address->SetText(tabvox::format_hex(static_cast<std::uint64_t>(raw_code) + get_address()).c_str());
-  return {tabvox::Entry_outcome::converted, raw_code, 0};
+  return {tabvox::Entry_outcome::converted, raw_code, 0, offsets_left};
 }
 
 tabvox::Entry_outcome Relative_emulator::convert(XMLElement* entry, Emulator* source, MODE /*mode*/) {

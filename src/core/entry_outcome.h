@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <optional>
 
+namespace tinyxml2 {
+class XMLElement;
+}
+
 namespace tabvox {
 
 // What the conversion of one entry did, for the report.
@@ -18,8 +22,9 @@ struct Entry_outcome {
   Kind kind = converted;
   std::optional<std::int64_t> location;  // the raw code, when the entry names a known place
   std::size_t dropped_offsets = 0;       // Offset elements of a pointer path that a relative rewrite removed
+  const tinyxml2::XMLElement* offsets = nullptr;  // the entry's first Offsets after a rewrite, if any
 
-  static Entry_outcome left_as_is(Kind why) { return {why, std::nullopt, 0}; }
+  static Entry_outcome left_as_is(Kind why) { return {why, std::nullopt, 0, nullptr}; }
 };
 
 }  // namespace tabvox

@@ -71,13 +71,15 @@ Entry_outcome rewrite_relative(XMLElement* entry, XMLElement* address, XMLElemen
   if (offsets == nullptr) {
     outcome.location = plain_raw_code(address, source);
     if (!outcome.location) return Entry_outcome::left_as_is(Entry_outcome::symbol);
-    XMLElement* offset = entry->InsertNewChildElement("Offsets")->InsertNewChildElement("Offset");
-    offset->SetText(format_hex(static_cast<std::uint64_t>(*outcome.location)).c_str());
+    XMLElement* list = entry->InsertNewChildElement("Offsets");
+    list->InsertNewChildElement("Offset")->SetText(format_hex(static_cast<std::uint64_t>(*outcome.location)).c_str());
+    outcome.offsets = list;
   } else {
     // The levels after the first were pointers inside the source emulator; under the target's
     // pointer only the first Offset, added last, still leads into console memory.
     outcome.location = number_in(offsets->FirstChildElement("Offset"));
     outcome.dropped_offsets = keep_first_offset(offsets);
+    outcome.offsets = offsets;
   }
   address->SetText(pointer_expression.c_str());
   return outcome;

@@ -3,6 +3,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "entry_error.h"
 
@@ -38,11 +39,22 @@ struct Entry_parts {
 Entry_parts parts_of(const XMLElement* entry) {
   Entry_parts parts;
   for (const XMLElement* child = entry->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
-    const std::string_view name = child->Name();
-    if (name == "Description" && parts.description == nullptr) parts.description = child;
-    if (name == "Address" && parts.address == nullptr) parts.address = child;
-    if (name == "Offsets" && parts.offsets == nullptr) parts.offsets = child;
-    if (name == "AssemblerScript") parts.has_script = true;
+    const char* name = child->Name();
+    // Most children are none of these; their first letter tells at once.
+    switch (name[0]) {
+      case 'D':
+        if (parts.description == nullptr && std::strcmp(name, "Description") == 0) parts.description = child;
+        break;
+      case 'A':
+        if (parts.address == nullptr && std::strcmp(name, "Address") == 0) parts.address = child;
+        if (std::strcmp(name, "AssemblerScript") == 0) parts.has_script = true;
+        break;
+      case 'O':
+        if (parts.offsets == nullptr && std::strcmp(name, "Offsets") == 0) parts.offsets = child;
+        break;
+      default:
+        break;
+    }
   }
   return parts;
 }
@@ -81,10 +93,8 @@ std::string symbol_names(const XMLElement* symbols) {
 
 }  // namespace
 
-Report_builder::Report_builder(const Emulator& source, const Emulator& target, MODE mode, std::size_t entries)
-    : source(source), target(target), mode(mode), store(*report.texts) {
-  report.entries.reserve(entries);
-}
+Report_builder::Report_builder(const Emulator& source, const Emulator& target, MODE mode)
+    : source(source), target(target), mode(mode), store(*report.texts) {}
 
 Entry_texts Report_builder::texts_of(const XMLElement* address, const XMLElement* offsets) {
   Entry_texts texts;
@@ -100,20 +110,20 @@ Entry_texts Report_builder::texts_of(const XMLElement* address, const XMLElement
 }
 
 void Report_builder::enter(const XMLElement* entry) {
-  open_records.push_back(report.entries.size());
-  Entry_record& record = report.entries.emplace_back();
   const Entry_parts parts = parts_of(entry);
+  open_records.push_back({report.entries.size(), parts.address});
+  Entry_record& record = report.entries.emplace_back();
   record.line = entry->GetLineNum();
   if (const auto description = description_view(parts.description)) record.description = store.keep(*description);
   record.before = texts_of(parts.address, parts.offsets);
   if (parts.has_script) {
-    warn_about(open_records.back(), Warning_kind::script,
+    warn_about(open_records.back().record, Warning_kind::script,
                "the entry's Auto Assembler script is not converted: addresses written inside it stay as they are");
   }
 }
 
 Entry_record& Report_builder::take_current() {
-  const std::size_t index = open_records.back();
+  const std::size_t index = open_records.back().record;
   open_records.pop_back();
   return report.entries[index];
 }
@@ -122,8 +132,8 @@ void Report_builder::warn_about(std::size_t record, Warning_kind kind, std::stri
   entry_warnings.emplace_back(record, Warning{kind, report.entries[record].line, std::move(message)});
 }
 
-void Report_builder::converted(const XMLElement* entry, const Entry_outcome& outcome) {
-  const std::size_t index = open_records.back();
+void Report_builder::converted(const Entry_outcome& outcome) {
+  const auto [index, address] = open_records.back();
   Entry_record& record = take_current();
   if (outcome.kind != Entry_outcome::converted) {
     record.status = Entry_status::unchanged;
@@ -131,7 +141,8 @@ void Report_builder::converted(const XMLElement* entry, const Entry_outcome& out
     return;
   }
   record.status = Entry_status::converted;
-  record.after = texts_of(entry->FirstChildElement("Address"), entry->FirstChildElement("Offsets"));
+  // A conversion rewrites the Address element's text, but the element stays.
+  record.after = texts_of(address, outcome.offsets);
   record.location = outcome.location;
   if (outcome.dropped_offsets > 0) {
     ++pointer_paths;

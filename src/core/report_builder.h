@@ -20,12 +20,11 @@ namespace tabvox {
 // conversion has run. Borrows its profiles.
 class Report_builder {
  public:
-  // `entries`: how many entries the walk will visit, so that their records are laid out once.
-  Report_builder(const Emulator& source, const Emulator& target, MODE mode, std::size_t entries = 0);
+  Report_builder(const Emulator& source, const Emulator& target, MODE mode);
 
   // Records the entry as it is before the walk changes it.
   void enter(const tinyxml2::XMLElement* entry);
-  void converted(const tinyxml2::XMLElement* entry, const Entry_outcome& outcome);
+  void converted(const Entry_outcome& outcome);
   // Only inside the catch block of the entry's failure.
   void failed(const tinyxml2::XMLElement* entry);
 
@@ -44,7 +43,11 @@ class Report_builder {
   Report report;
   Text_store& store;
   std::vector<std::string_view> offset_texts;  // reused while an entry's Offsets are read
-  std::vector<std::size_t> open_records;  // entries entered whose conversion has not run yet
+  struct Open_record {
+    std::size_t record;
+    const tinyxml2::XMLElement* address;
+  };
+  std::vector<Open_record> open_records;  // entries entered whose conversion has not run yet
   std::vector<std::pair<std::size_t, Warning>> entry_warnings;  // with the index of their record
   std::size_t pointer_paths = 0;
   std::size_t longest_path = 0;
