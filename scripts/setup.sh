@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ ninja-build pkg-config
-  libtinyxml2-dev libcli11-dev libtomlplusplus-dev
+  libtinyxml2-dev libcli11-dev libtomlplusplus-dev nlohmann-json3-dev
   qt6-base-dev qt6-tools-dev libqt6opengl6-dev libgl-dev qt6-qpa-plugins libqt6svg6
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev

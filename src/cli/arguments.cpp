@@ -27,6 +27,9 @@ constexpr const char* footer =
     "--mode is required for a static-address target and ignored for a relative-address one.\n"
     "Without -o, game.ct is saved as game_converted.ct beside it; an existing file is replaced\n"
     "only after the whole table converted and was written.\n"
+    "--dry-run checks and reports everything but writes nothing. --report text adds a table of\n"
+    "every entry after each result line; --report json prints one JSON document on standard\n"
+    "output instead, the result lines going to standard error.\n"
     "\n"
     "Exit status: 0 every input converted and saved (--detect: one profile fits each input best),\n"
     "1 some input failed (the others are still converted), 2 usage error or bad profiles file.\n"
@@ -48,7 +51,9 @@ class Formatter : public CLI::Formatter {
  public:
   std::string make_usage(const CLI::App* /*app*/, std::string /*name*/) const override {
     return std::string("\nUsage:\n  ") + program + " --list | --print-profiles\n  " + program +
-           " --detect INPUT...\n  " + program + " --from P --to P [--mode static|relative] [-o OUTPUT] INPUT...\n" +
+           " --detect INPUT...\n  " + program +
+           " --from P|auto --to P [--mode static|relative] [-o OUTPUT] [--dry-run]\n"
+           "                 [--report text|json] INPUT...\n"
            "Each form also takes --profiles FILE; --from auto detects each input's source.\n";
   }
 };
@@ -117,6 +122,12 @@ Command parse_arguments(int argc, const char* const* argv, std::ostream& out, st
       ->check(CLI::IsMember({"static", "relative"}));
   CLI::Option* output_option =
       app.add_option("-o,--output", output, "Output file (only with one INPUT)")->option_text("OUTPUT");
+  bool dry_run = false;
+  std::string report;
+  app.add_flag("--dry-run", dry_run, "Check and report everything, but create or change no file");
+  app.add_option("--report", report, "Also report on every entry and the warnings")
+      ->option_text("text|json")
+      ->check(CLI::IsMember({"text", "json"}));
   app.add_option("INPUT", inputs, "Cheat tables to convert")->option_text("...");
 
   try {
@@ -155,6 +166,9 @@ Command parse_arguments(int argc, const char* const* argv, std::ostream& out, st
       command.action = Command::convert;
       command.request =
           checked_request(from, to, mode, output, output_option->count() > 0, inputs, *command.profiles);
+      command.request.dry_run = dry_run;
+      command.request.report =
+          report == "text" ? Report_form::text : report == "json" ? Report_form::json : Report_form::none;
     }
     return command;
   } catch (const Usage_error& e) {

@@ -15,6 +15,9 @@ inline constexpr int exit_converted = 0;    // every input converted and saved (
 inline constexpr int exit_input_failed = 1; // at least one input failed; the others were still converted
 inline constexpr int exit_usage_error = 2;  // the command line itself was wrong; nothing was read or written
 
+// What is printed about each input besides its result line.
+enum class Report_form { none, text, json };
+
 struct Conversion_request {
   Emulator* from = nullptr;  // nullptr for --from auto: each input's source is detected among `candidates`
   Emulator* to = nullptr;
@@ -22,6 +25,8 @@ struct Conversion_request {
   MODE mode = RELATIVE;  // always RELATIVE for a relative-address target
   std::filesystem::path output;  // empty: each output path is derived from its input
   std::vector<std::filesystem::path> inputs;
+  bool dry_run = false;  // check and report everything, write nothing
+  Report_form report = Report_form::none;
 };
 
 struct Command {

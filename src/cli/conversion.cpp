@@ -2,14 +2,15 @@
 
 #include <exception>
 #include <filesystem>
-#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "conversion_job.h"
 #include "detection_report.h"
-#include "entry_error.h"
 #include "path_text.h"
+#include "report_json.h"
+#include "report_text.h"
 
 namespace tabvox::cli {
 
@@ -25,85 +26,100 @@ fs::path full_path(const fs::path& path) {
   return failed ? path : absolute.lexically_normal();
 }
 
-// The job names the file it could not load or save first; a save failure is told as such.
-std::string failure_of(const std::string& input, const Job_result& result) {
-  if (result.problem.rfind(input + ": ", 0) == 0) return result.problem;
-  return input + ": not saved: " + result.problem;
+Job_result refused(Job_stage stage, const fs::path& path, std::string reason) {
+  Job_result result;
+  result.failure = Job_failure{stage, path, std::move(reason)};
+  return result;
 }
 
-struct Outcome {
-  bool saved = false;
-  std::string text;   // the failure
-  fs::path saved_to{};  // full path
-};
-
-Outcome convert_one(Emulator* source, Emulator* target, MODE mode, const fs::path& input_path, fs::path output) {
-  const std::string input = path_text(input_path);
+Job_result converted(Emulator* source, const Conversion_request& request, const fs::path& input, fs::path output) {
   try {
-    const Job_result result = tabvox::convert_file(source, target, mode, input_path, output);
-    if (!result.saved) return {false, failure_of(input, result)};
-    return {true, {}, full_path(output)};
-  } catch (const tabvox::Entry_error& e) {
-    return {false, input + ": " + e.what()};
-  } catch (const std::string& e) {
-    return {false, input + ": " + e};
+    return tabvox::convert_file(source, request.to, request.mode, input, output,
+                                request.dry_run ? Save_mode::dry_run : Save_mode::write);
   } catch (const std::exception& e) {
-    return {false, input + ": " + e.what()};
-  } catch (...) {
-    return {false, input + ": unexpected failure"};
+    return refused(Job_stage::convert, input, e.what());
   }
 }
 
-// --from auto: the one profile that fits the input best, or nullptr with the reason in `outcome`.
-Emulator* detected_source(const Conversion_request& request, const fs::path& input_path, Outcome& outcome,
-                          std::ostream& out) {
-  const std::string input = path_text(input_path);
-  const Table_detection table = detect_table(input_path, request.candidates);
+// --from auto: the one profile that fits the input best, or nullptr with the reason in `result`.
+Emulator* detected_source(const Conversion_request& request, const fs::path& input, Job_result& result,
+                          std::ostream& results) {
+  const Table_detection table = detect_table(input, request.candidates);
   const Detection& detection = table.detection;
   if (!table.problem.empty()) {
-    outcome = {false, input + ": " + table.problem};
+    result = refused(Job_stage::load, input, table.problem);
   } else if (detection.best.size() != 1) {
     const std::string found =
         detection.best.empty() ? "no emulator profile fits" : "it could be " + detection_text(detection);
-    outcome = {false, input + ": not converted: " + found + "; name its source with --from"};
+    result = refused(Job_stage::convert, input, "not converted: " + found + "; name its source with --from");
   } else if (!detection.best.front()->same_console(*request.to)) {
     const Emulator* source = detection.best.front();
-    outcome = {false, input + ": not converted: it looks made for " + source->get_key() + " (" + source->get_name() +
-                          " " + source->get_version() + "), which emulates " + source->get_console_name() +
-                          ", not " + request.to->get_console_name()};
+    result = refused(Job_stage::convert, input,
+                     "not converted: it looks made for " + source->get_key() + " (" + source->get_name() + " " +
+                         source->get_version() + "), which emulates " + source->get_console_name() + ", not " +
+                         request.to->get_console_name());
   } else {
-    out << input << ": made for " << detection_text(detection) << '\n';
+    results << path_text(input) << ": made for " << detection_text(detection) << '\n';
     return detection.best.front();
   }
   return nullptr;
 }
 
+// The result lines of one input: where it was saved, or one line per thing that went wrong.
+std::vector<std::string> failure_lines(const std::string& input, const Job_result& result) {
+  const Job_failure& failure = *result.failure;
+  if (failure.stage == Job_stage::save) return {input + ": not saved: " + path_text(failure.path) + ": " + failure.reason};
+  if (failure.stage == Job_stage::convert && result.report.count(Entry_status::failed) > 0) {
+    std::vector<std::string> lines;
+    for (const Entry_record& record : result.report.entries) {
+      if (record.status == Entry_status::failed) lines.push_back(input + ": " + failed_entry_text(record));
+    }
+    return lines;
+  }
+  return {input + ": " + failure.reason};
+}
+
 }  // namespace
 
 int convert_inputs(const Conversion_request& request, std::ostream& out, std::ostream& err) {
+  // With a JSON report, standard output holds that document alone.
+  std::ostream& results = request.report == Report_form::json ? err : out;
+
   bool all_saved = true;
+  std::vector<Report_input> reported;
   // Full paths written so far: no input overwrites another's output ("a.ct", "a.cta"), and no
   // input is read after an earlier one replaced it ("a.ct", "a_converted.ct").
   std::set<fs::path> written;
   for (const fs::path& input : request.inputs) {
+    const std::string input_text = path_text(input);
     const fs::path output = request.output.empty() ? tabvox::derived_save_path(input) : request.output;
-    Outcome outcome;
+    Emulator* source = request.from;
+    Job_result result;
     if (written.count(full_path(output)) != 0) {
-      outcome = {false, path_text(input) + ": not converted: its output " + path_text(output) +
-                            " was already written for an earlier input"};
+      result = refused(Job_stage::save, output, "it was already written for an earlier input");
     } else if (written.count(full_path(input)) != 0) {
-      outcome = {false, path_text(input) + ": not converted: it was replaced by the output of an earlier input"};
-    } else if (Emulator* source = request.from ? request.from : detected_source(request, input, outcome, out)) {
-      outcome = convert_one(source, request.to, request.mode, input, output);
+      result = refused(Job_stage::load, input, "not converted: it was replaced by the output of an earlier input");
+    } else if (source != nullptr || (source = detected_source(request, input, result, results)) != nullptr) {
+      result = converted(source, request, input, output);
     }
-    if (outcome.saved) {
-      written.insert(outcome.saved_to);
-      out << path_text(input) << ": saved to " << path_text(outcome.saved_to) << '\n';
+
+    if (!result.failure) {
+      written.insert(full_path(output));
+      results << input_text << (request.dry_run ? ": would be saved to " : ": saved to ")
+              << path_text(full_path(output)) << '\n';
     } else {
       all_saved = false;
-      err << program << ": " << outcome.text << '\n';
+      for (const std::string& line : failure_lines(input_text, result)) err << program << ": " << line << '\n';
+    }
+    const bool loaded = !result.failure || result.failure->stage != Job_stage::load;
+    if (request.report == Report_form::text && loaded) out << report_text(result.report);
+    if (request.report == Report_form::json) {
+      reported.push_back({input_text, loaded ? std::optional(path_text(full_path(output))) : std::nullopt,
+                          source != nullptr ? source->get_key() : "auto", request.to->get_key(), request.mode,
+                          request.dry_run, std::move(result)});
     }
   }
+  if (request.report == Report_form::json) out << json_report(reported) << '\n';
   return all_saved ? exit_converted : exit_input_failed;
 }
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "entry_error.h"
 #include "entry_walk.h"
+#include "report_builder.h"
 
 using tinyxml2::XMLElement;
 
@@ -28,22 +28,28 @@ Base_manager::~Base_manager() {
   }
 }
 
-void Base_manager::convert(tinyxml2::XMLDocument* document) {
+tabvox::Report Base_manager::convert(tinyxml2::XMLDocument* document) {
   if (!source->same_console(*target)) throw std::string("Unmatched Console Type");
-  convert_code(tabvox::table_entries(*document));
+  tabvox::Report_builder report(*source, *target, mode);
+  convert_code(tabvox::table_entries(*document), report);
+  return report.finish(*document);
 }
 
-void Base_manager::convert_code(XMLElement* entries) {
-  tabvox::walk_entries(entries, [this](XMLElement* entry) { convert_entry(entry); });
+void Base_manager::convert_code(XMLElement* entries, tabvox::Report_builder& report) {
+  tabvox::walk_entries(
+      entries, [&report](XMLElement* entry) { report.enter(entry); },
+      [this, &report](XMLElement* entry) { convert_entry(entry, report); });
 }
 
-void Base_manager::convert_entry(XMLElement* entry) {
+void Base_manager::convert_entry(XMLElement* entry, tabvox::Report_builder& report) {
+  tabvox::Entry_outcome outcome;
   try {
-    target->convert(entry, source, mode);
+    outcome = target->convert(entry, source, mode);
   } catch (const std::exception&) {
-    // Callers need to know which entry failed; the original failure stays reachable.
-    std::throw_with_nested(tabvox::Entry_error(entry, *target, mode));
+    report.failed(entry);
+    return;
   }
+  report.converted(outcome);
 }
 
 std::vector<Emulator*> Base_manager::get_all_emulator() {

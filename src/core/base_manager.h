@@ -2,12 +2,16 @@
 
 #include <vector>
 
+#include "conversion_report.h"
 #include "emulator.h"
 
 namespace tinyxml2 {
 class XMLDocument;
 class XMLElement;
 }  // namespace tinyxml2
+namespace tabvox {
+class Report_builder;
+}
 
 // Walks a cheat table and has the target profile rewrite every entry, nested ones first.
 // Borrows its profiles; both must outlive it.
@@ -21,16 +25,17 @@ class Base_manager {
   Base_manager(const Base_manager&) = delete;
   Base_manager& operator=(const Base_manager&) = delete;
 
-  // Throws std::string("Unmatched Console Type") before touching a document of another console.
-  // A failing entry throws tabvox::Entry_error with the original failure nested inside it.
-  void convert(tinyxml2::XMLDocument* document);
-  void convert_code(tinyxml2::XMLElement* entries);
+  // Converts every entry that can be and reports on each; a failing entry is left as it was and
+  // the walk goes on, so the report names every one. Throws std::string("Unmatched Console Type")
+  // before touching a document of another console.
+  tabvox::Report convert(tinyxml2::XMLDocument* document);
+  void convert_code(tinyxml2::XMLElement* entries, tabvox::Report_builder& report);
 
   // All catalogue profiles in identifier order; the caller owns them.
   static std::vector<Emulator*> get_all_emulator();
 
  private:
-  void convert_entry(tinyxml2::XMLElement* entry);
+  void convert_entry(tinyxml2::XMLElement* entry, tabvox::Report_builder& report);
 
   MODE mode;
   Emulator* source;

@@ -2,6 +2,8 @@
 
 #include <tinyxml2.h>
 
+#include <filesystem>
+
 #include "base_manager.h"
 #include "path_text.h"
 #include "table_file.h"
@@ -24,11 +26,29 @@ std::string saved_name(const std::filesystem::path& save_path) {
   return separator == std::string::npos ? save_file : save_file.substr(separator);
 }
 
-Job_result failure(const std::filesystem::path& path, const std::string& problem) {
-  return {false, open_failure_text, path_text(path) + ": " + problem};
+void fail(Job_result& result, Job_stage stage, const std::filesystem::path& path, std::string reason) {
+  result.saved = false;
+  result.message = stage == Job_stage::convert ? "" : open_failure_text;
+  result.failure = Job_failure{stage, path, std::move(reason)};
+}
+
+std::string failed_entries_reason(std::size_t failed) {
+  return failed == 1 ? "1 entry cannot be converted" : std::to_string(failed) + " entries cannot be converted";
+}
+
+// What a dry run can know without writing: the folder to save in exists and the output is no folder.
+std::string dry_save_problem(const std::filesystem::path& path) {
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  if (fs::is_directory(path, ignored)) return "it is a folder, not a file";
+  const fs::path folder = path.parent_path();
+  if (!folder.empty() && !fs::is_directory(folder, ignored)) return "No such file or directory";
+  return "";
 }
 
 }  // namespace
+
+std::string Job_result::problem() const { return failure ? path_text(failure->path) + ": " + failure->reason : ""; }
 
 std::filesystem::path derived_save_path(const std::filesystem::path& load_path) {
   const std::string load_file = path_text(load_path);
@@ -36,17 +56,42 @@ std::filesystem::path derived_save_path(const std::filesystem::path& load_path) 
   return path_from_text(load_file.substr(0, marker) + "_converted.ct");
 }
 
+Job_result convert_document(Emulator* source, Emulator* target, MODE mode, tinyxml2::XMLDocument& document,
+                            const std::filesystem::path& path) {
+  Job_result result;
+  try {
+    result.report = Base_manager(source, target, mode).convert(&document);
+  } catch (const std::string& refusal) {  // profiles of different consoles
+    fail(result, Job_stage::convert, path, refusal);
+    return result;
+  }
+  if (const std::size_t failed = result.report.count(Entry_status::failed); failed > 0) {
+    fail(result, Job_stage::convert, path, failed_entries_reason(failed));
+  }
+  return result;
+}
+
 Job_result convert_file(Emulator* source, Emulator* target, MODE mode, const std::filesystem::path& load_file,
-                        std::filesystem::path& save_file) {
-  Base_manager walker(source, target, mode);
+                        std::filesystem::path& save_file, Save_mode save_mode) {
   tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-  if (std::string problem = load_table(document, load_file); !problem.empty()) return failure(load_file, problem);
-
+  if (std::string problem = load_table(document, load_file); !problem.empty()) {
+    Job_result result;
+    fail(result, Job_stage::load, load_file, std::move(problem));
+    return result;
+  }
   if (save_file.empty()) save_file = derived_save_path(load_file);
-  walker.convert(&document);
 
-  if (std::string problem = save_table(document, save_file); !problem.empty()) return failure(save_file, problem);
-  return {true, success_text + saved_name(save_file), {}};
+  Job_result result = convert_document(source, target, mode, document, load_file);
+  if (result.failure) return result;
+
+  std::string problem = save_mode == Save_mode::dry_run ? dry_save_problem(save_file) : save_table(document, save_file);
+  if (!problem.empty()) {
+    fail(result, Job_stage::save, save_file, std::move(problem));
+  } else {
+    result.saved = save_mode == Save_mode::write;
+    result.message = success_text + saved_name(save_file);
+  }
+  return result;
 }
 
 }  // namespace tabvox

@@ -1,29 +1,60 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "conversion_report.h"
 #include "emulator.h"
+
+namespace tinyxml2 {
+class XMLDocument;
+}
 
 namespace tabvox {
 
 inline constexpr const char* open_failure_text = "enable to open the file\n";
 inline constexpr const char* success_text = "The file has been converted Successfully\nSaved to: ";
 
+// The step of a job that failed.
+enum class Job_stage : std::uint8_t { load, convert, save };
+
+struct Job_failure {
+  Job_stage stage{};
+  std::filesystem::path path;  // the table that could not be read or converted, or the file that could not be written
+  std::string reason;          // what was wrong, in words for the user
+};
+
 struct Job_result {
   bool saved = false;
-  std::string message;  // what the window shows: the failure text, or the success text and the saved name
-  std::string problem;  // when not saved: which file, and what was wrong with it
+  // What the window shows: the success text and the saved name, or the load and save failure
+  // text; empty when the conversion itself failed (see `failure` and the report's entries).
+  std::string message;
+  std::optional<Job_failure> failure;
+  Report report;  // empty when the table could not be loaded
+
+  // The failure on one line, "<path>: <reason>"; empty when there is none.
+  std::string problem() const;
 };
+
+// A dry run does everything but write: every check and every message are those of a real one.
+enum class Save_mode : std::uint8_t { write, dry_run };
 
 // Where a table is saved when no output path is given: the input's path up to the first ".ct"
 // in its file name, then "_converted.ct" ("game.ct" -> "game_converted.ct").
 std::filesystem::path derived_save_path(const std::filesystem::path& load_file);
 
+// The conversion step every job shares, whatever the table was loaded from: converts `document`
+// in place and reports on every entry. `failure` is set (stage convert, naming `path`) when an
+// entry or the pair of profiles cannot be converted; the document must then not be saved.
+Job_result convert_document(Emulator* source, Emulator* target, MODE mode, tinyxml2::XMLDocument& document,
+                            const std::filesystem::path& path);
+
 // Loads `load_file`, converts every entry from `source` to `target`, and saves the result to
 // `save_file`, which is first set to the derived path when empty. Nothing is written unless the
-// whole table converted. Conversion failures are thrown (Entry_error, or the walker's own).
+// whole table converted.
 Job_result convert_file(Emulator* source, Emulator* target, MODE mode, const std::filesystem::path& load_file,
-                        std::filesystem::path& save_file);
+                        std::filesystem::path& save_file, Save_mode save_mode = Save_mode::write);
 
 }  // namespace tabvox

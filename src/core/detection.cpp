@@ -33,7 +33,7 @@ Table_addresses addresses_of(tinyxml2::XMLDocument& document) {
     std::string text = text_of(address);
     if (entry->FirstChildElement("Offsets") != nullptr) {
       table.pointer.push_back(std::move(text));
-    } else if (!is_parent_relative(address) && !has_symbol_base(text)) {
+    } else if (!kept_as_is(address) && !has_symbol_base(text)) {
       table.plain.push_back(std::move(text));
     }
   });

@@ -3,7 +3,9 @@
 #include <tinyxml2.h>
 
 #include <stdexcept>
+#include <string_view>
 
+#include "address_text.h"
 #include "entry_rewrite.h"
 #include "hex_number.h"
 
@@ -42,6 +44,22 @@ tabvox::Profile_definition definition_of(EMU_ID id, const std::string& version, 
   definition.module_base = module_base;
   definition.pointer = offset;
   return definition;
+}
+
+// The sum of the "+N" and "-N" terms that follow the first number of an address text ("+20-8"),
+// blanks allowed around each operator. Other text after the last number is ignored; an operator
+// without a number after it throws like any text that is no number.
+std::uint64_t sum_of_terms(std::string_view rest) {
+  std::uint64_t sum = 0;
+  for (;;) {
+    std::size_t at = 0;
+    while (at < rest.size() && tabvox::is_blank(rest[at])) ++at;
+    if (at == rest.size() || (rest[at] != '+' && rest[at] != '-')) return sum;
+    std::size_t used = 0;
+    const auto term = static_cast<std::uint64_t>(tabvox::parse_hex(rest.substr(at + 1), &used));
+    sum = rest[at] == '-' ? sum - term : sum + term;
+    rest.remove_prefix(at + 1 + used);
+  }
 }
 
 }  // namespace
@@ -86,34 +104,48 @@ std::int64_t Emulator::get_raw_code(const std::string& text, Emulator* source) {
   if (plus == std::string::npos) {
     return static_cast<std::int64_t>(static_cast<std::uint64_t>(tabvox::parse_hex(text)) - source->address);
   }
-  const auto number = static_cast<std::uint64_t>(tabvox::parse_hex(text.substr(plus + 1)));
+  std::size_t used = 0;
+  const std::string_view after_plus = std::string_view(text).substr(plus + 1);
+  const auto number = static_cast<std::uint64_t>(tabvox::parse_hex(after_plus, &used));
+  const std::string_view base = tabvox::address_base(text);
+  // A number before the '+' is an address in the process: no module base is needed.
+  if (tabvox::is_hex_number(base)) {
+    const auto start = static_cast<std::uint64_t>(tabvox::parse_hex(base));
+    return static_cast<std::int64_t>(start + number + sum_of_terms(after_plus.substr(used)) - source->address);
+  }
   // Without a module base there is nothing to add the number to; guessing 0 would write a wrong address.
   if (!source->module_base) {
     throw std::invalid_argument("module-relative, but " + source->name + " " + source->version +
                                 " has no fixed module address");
   }
-  return static_cast<std::int64_t>(number + *source->module_base - source->address);
+  const std::uint64_t terms = tabvox::is_module_name(base) ? sum_of_terms(after_plus.substr(used)) : 0;
+  return static_cast<std::int64_t>(number + terms + *source->module_base - source->address);
 }
 
-void Static_emulator::convert(XMLElement* entry, Emulator* source, MODE mode) {
+tabvox::Entry_outcome Static_emulator::convert(XMLElement* entry, Emulator* source, MODE mode) {
   XMLElement* address = entry->FirstChildElement("Address");
-  if (address == nullptr || tabvox::is_parent_relative(address)) return;
+  if (const auto kept = tabvox::kept_as_is(address)) return *kept;
   XMLElement* offsets = entry->FirstChildElement("Offsets");
+  if (mode == RELATIVE) return tabvox::rewrite_relative(entry, address, offsets, source, get_offset());
 
-  if (mode == RELATIVE) {
-    tabvox::rewrite_relative(entry, address, offsets, source, get_offset());
-    return;
-  }
   // A pointer entry's first Offset already is the raw code; its Address text is never read.
-  const std::int64_t raw_code = offsets != nullptr
-                                    ? tabvox::parse_hex(tabvox::required_text(offsets->FirstChildElement("Offset")))
-                                    : tabvox::plain_raw_code(address, source);
-  if (offsets != nullptr) entry->DeleteChild(offsets);
+  std::int64_t raw_code = 0;
+  const XMLElement* offsets_left = nullptr;
+  if (offsets != nullptr) {
+    raw_code = tabvox::parse_hex(tabvox::required_text(offsets->FirstChildElement("Offset")));
+    entry->DeleteChild(offsets);
+    offsets_left = entry->FirstChildElement("Offsets");  // a second list is never touched
+  } else if (const std::optional<std::int64_t> plain = tabvox::plain_raw_code(address, source)) {
+    raw_code = *plain;
+  } else {
+    return tabvox::Entry_outcome::left_as_is(tabvox::Entry_outcome::symbol);
+  }
   address->SetText(tabvox::format_hex(static_cast<std::uint64_t>(raw_code) + get_address()).c_str());
+  return {tabvox::Entry_outcome::converted, raw_code, 0, offsets_left};
 }
 
-void Relative_emulator::convert(XMLElement* entry, Emulator* source, MODE /*mode*/) {
+tabvox::Entry_outcome Relative_emulator::convert(XMLElement* entry, Emulator* source, MODE /*mode*/) {
   XMLElement* address = entry->FirstChildElement("Address");
-  if (address == nullptr || tabvox::is_parent_relative(address)) return;
-  tabvox::rewrite_relative(entry, address, entry->FirstChildElement("Offsets"), source, get_offset());
+  if (const auto kept = tabvox::kept_as_is(address)) return *kept;
+  return tabvox::rewrite_relative(entry, address, entry->FirstChildElement("Offsets"), source, get_offset());
 }

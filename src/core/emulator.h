@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "entry_outcome.h"
 #include "profile_definition.h"
 
 namespace tinyxml2 {
@@ -54,12 +55,15 @@ class Emulator {
   Emulator& operator=(const Emulator&) = delete;
 
   // Rewrites one CheatEntry for this (target) profile; `source` is the profile the table was made for.
-  virtual void convert(tinyxml2::XMLElement* entry, Emulator* source, MODE mode) = 0;
+  // Throws, with the entry left as it was, when the entry cannot be converted.
+  virtual tabvox::Entry_outcome convert(tinyxml2::XMLElement* entry, Emulator* source, MODE mode) = 0;
 
   // A new profile for `id`, owned by the caller. Throws std::string("Emulator not found").
   static Emulator* get_instance(EMU_ID id);
 
   // The entry's position inside console memory, from an address text written for `source`.
+  // Every +N/-N term after the first number is summed when the part before the first '+' is a
+  // module name or a hexadecimal number; a number there makes the address absolute.
   static std::int64_t get_raw_code(const std::string& text, Emulator* source);
 
   EMU_ID get_id() const { return id; }
@@ -101,7 +105,7 @@ class Emulator {
 class Static_emulator : public Emulator {
  public:
   using Emulator::Emulator;
-  void convert(tinyxml2::XMLElement* entry, Emulator* source, MODE mode) override;
+  tabvox::Entry_outcome convert(tinyxml2::XMLElement* entry, Emulator* source, MODE mode) override;
   bool is_static() const override { return true; }
 };
 
@@ -112,7 +116,7 @@ class Relative_emulator : public Emulator {
                     CONSOLE console, const std::string& name)
       : Emulator(id, version, address, offset, console, name) {}
   Relative_emulator(EMU_ID id, const tabvox::Profile_definition& definition) : Emulator(id, definition) {}
-  void convert(tinyxml2::XMLElement* entry, Emulator* source, MODE mode) override;
+  tabvox::Entry_outcome convert(tinyxml2::XMLElement* entry, Emulator* source, MODE mode) override;
   bool is_static() const override { return false; }
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 namespace tabvox {
 
@@ -25,8 +26,9 @@ std::string cause_of_current_failure() {
   }
 }
 
-// Keeps messages on one line and of a readable length, whatever the file holds.
-std::string excerpt(const std::string& text) {
+}  // namespace
+
+std::string excerpt(std::string_view text) {
   std::size_t length = std::min(text.size(), longest_excerpt);
   // Never cut inside a UTF-8 sequence: the message must stay valid text.
   while (length > 0 && length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
@@ -36,55 +38,19 @@ std::string excerpt(const std::string& text) {
   return shown;
 }
 
-std::string unquoted(std::string text) {
-  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
-  return text;
-}
-
-std::optional<std::string> text_of(const XMLElement* element) {
-  const char* text = element->GetText();
-  if (text == nullptr) return std::nullopt;
-  return std::string(text);
-}
-
-Entry_error::Details describe(const XMLElement* entry, const Emulator& target, MODE mode) {
-  Entry_error::Details details;
-  details.line = entry->GetLineNum();
-  if (const XMLElement* description = entry->FirstChildElement("Description"); description != nullptr) {
-    details.description = excerpt(unquoted(text_of(description).value_or("")));
-  }
+std::string failure_reason(const XMLElement* entry, const Emulator& target, MODE mode) {
   // Only a static rewrite of a pointer entry reads its Offset; everything else reads the Address.
   const XMLElement* offsets = entry->FirstChildElement("Offsets");
   const XMLElement* read = entry->FirstChildElement("Address");
-  details.element = "Address";
+  std::string element = "Address";
   if (offsets != nullptr && target.is_static() && mode != RELATIVE) {
     read = offsets->FirstChildElement("Offset");
-    details.element = read != nullptr ? "Offset" : "Offsets";
+    element = read != nullptr ? "Offset" : "Offsets";
   }
-  if (read != nullptr) details.text = text_of(read);
-  if (read == nullptr) {
-    details.cause = "holds no Offset";
-  } else if (!details.text) {
-    details.cause = "has no text";
-  } else {
-    details.cause = cause_of_current_failure();
-  }
-  return details;
+  if (read == nullptr) return element + " holds no Offset";
+  const char* text = read->GetText();
+  if (text == nullptr) return element + " has no text";
+  return element + " \"" + excerpt(text) + "\": " + cause_of_current_failure();
 }
-
-std::string message_of(const Entry_error::Details& details) {
-  std::string message = "line " + std::to_string(details.line);
-  if (!details.description.empty()) message += ", entry \"" + details.description + "\"";
-  message += ": " + details.element;
-  if (details.text) return message + " \"" + excerpt(*details.text) + "\": " + details.cause;
-  return message + " " + details.cause;
-}
-
-}  // namespace
-
-Entry_error::Entry_error(const XMLElement* entry, const Emulator& target, MODE mode)
-    : Entry_error(describe(entry, target, mode)) {}
-
-Entry_error::Entry_error(Details details) : std::runtime_error(message_of(details)), details_(std::move(details)) {}
 
 }  // namespace tabvox

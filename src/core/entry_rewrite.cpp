@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "address_text.h"
 #include "emulator.h"
 #include "hex_number.h"
 
@@ -11,36 +12,77 @@ namespace tabvox {
 
 using tinyxml2::XMLElement;
 
+namespace {
+
+// The value of a pointer entry's first Offset, when it is a number; it is never required to be.
+std::optional<std::int64_t> number_in(const XMLElement* offset) {
+  const char* text = offset != nullptr ? offset->GetText() : nullptr;
+  if (text == nullptr) return std::nullopt;
+  try {
+    return parse_hex(text);
+  } catch (const std::logic_error&) {
+    return std::nullopt;
+  }
+}
+
+// Removes every Offset after the first; other children of the list stay. Returns how many went.
+std::size_t keep_first_offset(XMLElement* offsets) {
+  XMLElement* first = offsets->FirstChildElement("Offset");
+  if (first == nullptr) return 0;
+  std::size_t removed = 0;
+  while (XMLElement* next = first->NextSiblingElement("Offset")) {
+    offsets->DeleteChild(next);
+    ++removed;
+  }
+  return removed;
+}
+
+}  // namespace
+
 std::string required_text(const XMLElement* element) {
   const char* text = element != nullptr ? element->GetText() : nullptr;
   if (text == nullptr) throw std::logic_error("basic_string::_M_construct null not valid");
   return text;
 }
 
-bool is_parent_relative(const XMLElement* address) {
+std::optional<Entry_outcome> kept_as_is(const XMLElement* address) {
+  if (address == nullptr) return Entry_outcome::left_as_is(Entry_outcome::no_address);
   const char* text = address->GetText();
-  if (text == nullptr) return false;
+  if (text == nullptr) return std::nullopt;
   while (is_blank(*text)) ++text;
-  return *text == '+' || *text == '-';
+  if (*text == '+' || *text == '-') return Entry_outcome::left_as_is(Entry_outcome::parent_relative);
+  return std::nullopt;
 }
 
-std::int64_t plain_raw_code(const XMLElement* address, Emulator* source) {
+std::optional<std::int64_t> plain_raw_code(const XMLElement* address, Emulator* source) {
   const std::string text = required_text(address);
   // "[base+4]+10" reads memory at run time; no arithmetic on the text can reproduce that.
   if (text.find_first_of("[]") != std::string::npos) {
     throw std::invalid_argument("a pointer dereference, which cannot be converted");
   }
+  // The table's scripts register the symbol for whichever emulator runs it: nothing to rebase.
+  if (has_symbol_base(text)) return std::nullopt;
   return Emulator::get_raw_code(text, source);
 }
 
-void rewrite_relative(XMLElement* entry, XMLElement* address, const XMLElement* offsets, Emulator* source,
-                      const std::string& pointer_expression) {
+Entry_outcome rewrite_relative(XMLElement* entry, XMLElement* address, XMLElement* offsets, Emulator* source,
+                               const std::string& pointer_expression) {
+  Entry_outcome outcome;
   if (offsets == nullptr) {
-    const std::int64_t raw_code = plain_raw_code(address, source);
-    XMLElement* offset = entry->InsertNewChildElement("Offsets")->InsertNewChildElement("Offset");
-    offset->SetText(format_hex(static_cast<std::uint64_t>(raw_code)).c_str());
+    outcome.location = plain_raw_code(address, source);
+    if (!outcome.location) return Entry_outcome::left_as_is(Entry_outcome::symbol);
+    XMLElement* list = entry->InsertNewChildElement("Offsets");
+    list->InsertNewChildElement("Offset")->SetText(format_hex(static_cast<std::uint64_t>(*outcome.location)).c_str());
+    outcome.offsets = list;
+  } else {
+    // The levels after the first were pointers inside the source emulator; under the target's
+    // pointer only the first Offset, added last, still leads into console memory.
+    outcome.location = number_in(offsets->FirstChildElement("Offset"));
+    outcome.dropped_offsets = keep_first_offset(offsets);
+    outcome.offsets = offsets;
   }
   address->SetText(pointer_expression.c_str());
+  return outcome;
 }
 
 }  // namespace tabvox

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "entry_outcome.h"
 
 namespace tinyxml2 {
 class XMLElement;
@@ -16,15 +19,18 @@ namespace tabvox {
 // that constructing a string from a null pointer raises.
 std::string required_text(const tinyxml2::XMLElement* element);
 
-// "+10" or "-8": an offset from the parent entry's address, which no profile can rebase.
-bool is_parent_relative(const tinyxml2::XMLElement* address);
+// Why an entry with this Address (nullptr: none) is left as it is in every emulator; nothing when
+// it is to be converted. An Address starting with '+' or '-' is an offset from the parent entry.
+std::optional<Entry_outcome> kept_as_is(const tinyxml2::XMLElement* address);
 
-// Raw code of a plain entry, read from its Address text against the source profile.
-std::int64_t plain_raw_code(const tinyxml2::XMLElement* address, Emulator* source);
+// Raw code of a plain entry, read from its Address text against the source profile; nothing when
+// the text is based on a symbol the table registers itself.
+std::optional<std::int64_t> plain_raw_code(const tinyxml2::XMLElement* address, Emulator* source);
 
-// Address becomes the target's pointer expression; a plain entry also gets its raw code as the
-// one Offset of a new Offsets list appended after its other children.
-void rewrite_relative(tinyxml2::XMLElement* entry, tinyxml2::XMLElement* address,
-                      const tinyxml2::XMLElement* offsets, Emulator* source, const std::string& pointer_expression);
+// Address becomes the target's pointer expression. A plain entry also gets its raw code as the
+// one Offset of a new Offsets list appended after its other children; a pointer entry keeps only
+// the first Offset of its path, the one into console memory.
+Entry_outcome rewrite_relative(tinyxml2::XMLElement* entry, tinyxml2::XMLElement* address,
+                               tinyxml2::XMLElement* offsets, Emulator* source, const std::string& pointer_expression);
 
 }  // namespace tabvox

@@ -12,10 +12,16 @@ XMLElement* table_entries(tinyxml2::XMLDocument& document) {
 }
 
 void walk_entries(XMLElement* entries, const std::function<void(XMLElement*)>& visit) {
+  walk_entries(entries, [](XMLElement*) {}, visit);
+}
+
+void walk_entries(XMLElement* entries, const std::function<void(XMLElement*)>& enter,
+                  const std::function<void(XMLElement*)>& visit) {
   if (entries == nullptr) return;
   for (XMLElement* entry = entries->FirstChildElement("CheatEntry"); entry != nullptr;
        entry = entry->NextSiblingElement()) {
-    walk_entries(entry->FirstChildElement("CheatEntries"), visit);
+    enter(entry);
+    walk_entries(entry->FirstChildElement("CheatEntries"), enter, visit);
     visit(entry);
   }
 }

@@ -17,4 +17,9 @@ tinyxml2::XMLElement* table_entries(tinyxml2::XMLDocument& document);
 // document order. Every element from the list's first CheatEntry on counts as an entry.
 void walk_entries(tinyxml2::XMLElement* entries, const std::function<void(tinyxml2::XMLElement*)>& visit);
 
+// The same walk, also calling `enter` on each entry before its nested entries: `enter` sees the
+// entries in document order, `visit` in the order above.
+void walk_entries(tinyxml2::XMLElement* entries, const std::function<void(tinyxml2::XMLElement*)>& enter,
+                  const std::function<void(tinyxml2::XMLElement*)>& visit);
+
 }  // namespace tabvox

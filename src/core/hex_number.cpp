@@ -20,7 +20,7 @@ bool is_blank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-std::int64_t parse_hex(const std::string& text) {
+std::int64_t parse_hex(std::string_view text, std::size_t* end) {
   std::size_t i = 0;
   while (i < text.size() && is_blank(text[i])) ++i;
 
@@ -38,6 +38,7 @@ std::int64_t parse_hex(const std::string& text) {
     if (magnitude > (limit - static_cast<std::uint64_t>(d)) / 16) throw std::out_of_range("stoll");
     magnitude = magnitude * 16 + static_cast<std::uint64_t>(d);
   }
+  if (end != nullptr) *end = i;
   // Negation in unsigned arithmetic keeps -2^63 representable.
   return static_cast<std::int64_t>(negative ? std::uint64_t{0} - magnitude : magnitude);
 }

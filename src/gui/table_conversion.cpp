@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <exception>
 #include <string>
 
 #include "conversion_job.h"
 #include "path_text.h"
+#include "report_text.h"
 
 namespace {
 
@@ -20,6 +20,8 @@ QString text_of(const std::filesystem::path& path) { return QString::fromStdStri
 QString shown_path(const QString& path) {
   return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
 }
+
+constexpr std::size_t most_failed_entries_shown = 10;
 
 QString not_converted(const QString& load_file, const std::string& cause) {
   return QStringLiteral("Could not convert %1\n%2\nNothing was written.")
@@ -34,13 +36,21 @@ QString derived_save_path(const QString& load_file) {
 
 QString convert(Emulator* source, Emulator* target, MODE mode, const QString& load_file, const QString& save_file) {
   std::filesystem::path saved_to = file_path_of(save_file);
-  try {
-    const tabvox::Job_result result = tabvox::convert_file(source, target, mode, file_path_of(load_file), saved_to);
-    if (!result.saved) return QString::fromStdString(result.message + result.problem);
-  } catch (const std::exception& e) {
-    return not_converted(load_file, e.what());
-  } catch (const std::string& e) {
-    return not_converted(load_file, e);
+  const tabvox::Job_result result = tabvox::convert_file(source, target, mode, file_path_of(load_file), saved_to);
+  if (!result.failure) return success_text + shown_path(text_of(saved_to));
+  const tabvox::Job_failure& failure = *result.failure;
+  const QString failed_path = QDir::toNativeSeparators(text_of(failure.path));
+  const QString reason = QString::fromStdString(failure.reason);
+  switch (failure.stage) {
+    case tabvox::Job_stage::load:
+      return QString::fromStdString(result.message) + QStringLiteral("Could not read %1: %2").arg(failed_path, reason);
+    case tabvox::Job_stage::save:
+      return QString::fromStdString(result.message) + QStringLiteral("Could not write %1: %2").arg(failed_path, reason);
+    case tabvox::Job_stage::convert:
+      break;
   }
-  return success_text + shown_path(text_of(saved_to));
+  const bool entries_failed = result.report.count(tabvox::Entry_status::failed) > 0;
+  return not_converted(load_file, entries_failed
+                                      ? tabvox::failed_entries_text(result.report, most_failed_entries_shown)
+                                      : failure.reason);
 }

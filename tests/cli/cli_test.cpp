@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "cli_support.h"
 
 namespace cli_test {
@@ -198,7 +200,8 @@ TEST_F(Cli, PrintsHelp) {
   for (const char* flag : {"--help", "-h"}) {
     const Run_result result = run({flag});
     EXPECT_EQ(result.status, 0) << flag;
-    EXPECT_THAT(result.out, HasSubstr("tabvox-convert --from P --to P [--mode static|relative] [-o OUTPUT] INPUT..."));
+    EXPECT_THAT(result.out, HasSubstr("tabvox-convert --from P|auto --to P [--mode static|relative] [-o OUTPUT] [--dry-run]\n"
+                                      "                 [--report text|json] INPUT..."));
     EXPECT_THAT(result.out, HasSubstr("--list"));
     EXPECT_THAT(result.out, HasSubstr("Exit status"));
   }
@@ -263,6 +266,8 @@ struct Entry_case {
   const char* message;                 // after "<input>: "
 };
 
+void PrintTo(const Entry_case& c, std::ostream* out) { *out << c.name; }
+
 std::string pointer_table(const std::string& offsets) {
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<CheatTable>\n  <CheatEntries>\n"
          "    <CheatEntry>\n      <Description>\"Lives\"</Description>\n"
@@ -271,8 +276,6 @@ std::string pointer_table(const std::string& offsets) {
 
 const std::vector<std::string> to_duckstation{"--from", "epsxe205", "--to", "duckstation"};
 const std::vector<std::string> to_epsxe202{"--from", "epsxe205", "--to", "epsxe202", "--mode", "static"};
-
-void PrintTo(const Entry_case& entry, std::ostream* out) { *out << entry.name; }
 
 class Entry_failure : public Cli, public ::testing::WithParamInterface<Entry_case> {};
 
@@ -352,7 +355,7 @@ TEST_F(Cli, NeverLetsOneInputOverwriteAnothersOutput) {
   const Run_result result = run({"--from", "1", "--to", "12", "a.ct", "a.cta"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "a.ct: saved to " + full("a_converted.ct") + "\n");
-  EXPECT_THAT(result.err, HasSubstr("a.cta: not converted"));
+  EXPECT_EQ(result.err, "tabvox-convert: a.cta: not saved: a_converted.ct: it was already written for an earlier input\n");
   EXPECT_THAT(read_file(folder / "a_converted.ct"), HasSubstr("Hero HP")) << "the first input's output stays";
 }
 
@@ -433,6 +436,98 @@ TEST_F(Cli, ReportsAReadOnlyOutputFolderAndLeavesItsFileAlone) {
   EXPECT_EQ(read_file(locked / "game.ct"), "kept as it was");
   EXPECT_EQ(names_in(locked), std::vector<std::string>{"game.ct"});
   EXPECT_FALSE(fs::exists("/sys/game.ct"));
+}
+
+}  // namespace
+}  // namespace cli_test
+
+// --- every failing entry, dry runs and reports ---
+namespace cli_test {
+namespace {
+
+TEST_F(Cli, NamesEveryFailingEntryOnItsOwnLine) {
+  put("bad.ct", table_with_addresses({"zz", "00D9C8A4", "yy"}));
+  const Run_result result = run({"--from", "1", "--to", "12", "bad.ct"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(lines_of(result.err),
+            (std::vector<std::string>{
+                "tabvox-convert: bad.ct: line 4, entry \"Entry 0\": Address \"zz\": not a hexadecimal number",
+                "tabvox-convert: bad.ct: line 16, entry \"Entry 2\": Address \"yy\": not a hexadecimal number"}));
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"bad.ct"});
+}
+
+TEST_F(Cli, ADryRunChecksEverythingAndWritesNothing) {
+  put("game.ct", sample_table());
+  put("bad.ct", table_with_addresses({"zz"}));
+  const Run_result result = run({"--from", "1", "--to", "12", "--dry-run", "game.ct", "bad.ct", "missing.ct"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "game.ct: would be saved to " + full("game_converted.ct") + "\n");
+  const std::vector<std::string> errors = lines_of(result.err);
+  ASSERT_EQ(errors.size(), 2u) << result.err;
+  EXPECT_THAT(errors[0], HasSubstr("bad.ct: line 4, entry \"Entry 0\""));
+  EXPECT_THAT(errors[1], HasSubstr("missing.ct: No such file or directory"));
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"bad.ct", "game.ct"}));
+}
+
+TEST_F(Cli, ReportTextFollowsEachResultLine) {
+  put("game.ct", sample_table());
+  const Run_result result = run({"--from", "1", "--to", "12", "--report", "text", "game.ct"});
+  EXPECT_EQ(result.status, 0);
+  const std::vector<std::string> lines = lines_of(result.out);
+  ASSERT_EQ(lines.size(), 8u) << result.out;
+  EXPECT_EQ(lines[0], "game.ct: saved to " + full("game_converted.ct"));
+  EXPECT_THAT(lines[1], HasSubstr("description"));
+  EXPECT_THAT(lines[2], HasSubstr("Gold"));
+  EXPECT_THAT(lines[2], HasSubstr("00D9C8A4 → \"duckstation-qt-x64-ReleaseLTCG.exe\"+6D16D8 [8A884]"));
+  EXPECT_THAT(lines[3], HasSubstr("unchanged (no-address)"));
+  EXPECT_EQ(lines[7], "4 entries converted, 1 left as they are, 0 warnings.");
+}
+
+TEST_F(Cli, ReportJsonIsTheOnlyThingOnStandardOutput) {
+  put("game.ct", sample_table());
+  const Run_result result =
+      run({"--from", "epsxe205", "--to", "2", "--mode", "static", "--report", "json", "game.ct", "missing.ct"});
+  EXPECT_EQ(result.status, 1);
+  const nlohmann::json report = nlohmann::json::parse(result.out);  // throws when anything else is there
+  EXPECT_EQ(lines_of(result.err).size(), 2u) << result.err;
+  EXPECT_THAT(result.err, HasSubstr("game.ct: saved to " + full("game_converted.ct")));
+  EXPECT_EQ(report.at("tabvox_report"), 1);
+  ASSERT_EQ(report.at("inputs").size(), 2u);
+
+  const nlohmann::json& saved = report["inputs"][0];
+  EXPECT_EQ(saved.at("input"), "game.ct");
+  EXPECT_EQ(saved.at("output"), full("game_converted.ct"));
+  EXPECT_EQ(saved.at("saved"), true);
+  EXPECT_EQ(saved.at("dry_run"), false);
+  EXPECT_EQ(saved.at("from"), "epsxe205");
+  EXPECT_EQ(saved.at("to"), "epsxe202");
+  EXPECT_EQ(saved.at("mode"), "static");
+  EXPECT_TRUE(saved.at("error").is_null());
+  EXPECT_EQ(saved.at("summary"), nlohmann::json::parse(R"({"converted": 4, "unchanged": 1, "failed": 0, "warnings": 0})"));
+  const nlohmann::json& gold = saved.at("entries").at(0);
+  EXPECT_EQ(gold, nlohmann::json::parse(R"({"line": 4, "description": "Gold", "status": "converted", "reason": null,
+      "before": {"address": "00D9C8A4", "offsets": []}, "after": {"address": "9BF9C4", "offsets": []},
+      "location": "8A884"})"));
+  EXPECT_THAT(read_file(folder / "game_converted.ct"), HasSubstr("<Address>9BF9C4</Address>"));
+
+  const nlohmann::json& missing = report["inputs"][1];
+  EXPECT_EQ(missing.at("saved"), false);
+  EXPECT_TRUE(missing.at("output").is_null());
+  EXPECT_THAT(missing.at("error").get<std::string>(), HasSubstr("missing.ct: No such file or directory"));
+  EXPECT_EQ(missing.at("stage"), "load");
+  EXPECT_TRUE(missing.at("entries").empty());
+}
+
+TEST_F(Cli, ReportJsonOfADryRun) {
+  put("game.ct", sample_table());
+  const Run_result result = run({"--from", "1", "--to", "12", "--dry-run", "--report", "json", "game.ct"});
+  EXPECT_EQ(result.status, 0);
+  const nlohmann::json input = nlohmann::json::parse(result.out).at("inputs").at(0);
+  EXPECT_EQ(input.at("dry_run"), true);
+  EXPECT_EQ(input.at("saved"), false);
+  EXPECT_EQ(input.at("output"), full("game_converted.ct"));
+  EXPECT_EQ(input.at("mode"), "relative");
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"game.ct"});
 }
 
 }  // namespace

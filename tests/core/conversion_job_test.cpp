@@ -4,7 +4,6 @@
 
 #include "conversion_job.h"
 #include "path_text.h"
-#include "entry_error.h"
 #include "temp_folder.h"
 #include "xml_support.h"
 
@@ -119,7 +118,11 @@ TEST_P(UnloadableInput, IsReportedAndNothingIsWritten) {
   const auto result = run(input, save_file);
   EXPECT_FALSE(result.saved);
   EXPECT_EQ(result.message, "enable to open the file\n");
-  EXPECT_EQ(result.problem, input + ": " + GetParam().problem);
+  EXPECT_EQ(result.problem(), input + ": " + GetParam().problem);
+  ASSERT_TRUE(result.failure);
+  EXPECT_EQ(result.failure->stage, tabvox::Job_stage::load);
+  EXPECT_EQ(result.failure->path, input);
+  EXPECT_TRUE(result.report.entries.empty());
   EXPECT_TRUE(save_file.empty());
   EXPECT_EQ(files_in_folder(), GetParam().content ? 1u : 0u);
 }
@@ -136,7 +139,7 @@ TEST_F(ConversionJob, AFolderIsNotATable) {
   std::filesystem::path save_file;
   const auto result = run(folder.path().string(), save_file);
   EXPECT_EQ(result.message, "enable to open the file\n");
-  EXPECT_EQ(result.problem, folder.path().string() + ": it is a folder, not a file");
+  EXPECT_EQ(result.problem(), folder.path().string() + ": it is a folder, not a file");
 }
 
 TEST_F(ConversionJob, UnwritableOutputIsReportedWithTheSameText) {
@@ -144,7 +147,11 @@ TEST_F(ConversionJob, UnwritableOutputIsReportedWithTheSameText) {
   const auto result = run(write("game.ct", table), save_file);
   EXPECT_FALSE(result.saved);
   EXPECT_EQ(result.message, "enable to open the file\n");
-  EXPECT_EQ(result.problem.rfind(tabvox::path_text(save_file) + ": cannot create a file in ", 0), 0u) << result.problem;
+  ASSERT_TRUE(result.failure);
+  EXPECT_EQ(result.failure->stage, tabvox::Job_stage::save);
+  EXPECT_EQ(result.failure->path, save_file);
+  EXPECT_EQ(result.failure->reason.rfind("cannot create a file in ", 0), 0u) << result.failure->reason;
+  EXPECT_EQ(result.report.count(tabvox::Entry_status::converted), 1u);  // the table itself did convert
 }
 
 TEST_F(ConversionJob, AFailingEntryWritesNothingButTheDerivedNameIsKept) {
@@ -152,7 +159,12 @@ TEST_F(ConversionJob, AFailingEntryWritesNothingButTheDerivedNameIsKept) {
                                              "</CheatEntry></CheatEntries></CheatTable>");
   const std::string existing = write("game_converted.ct", "precious");
   std::filesystem::path save_file;
-  EXPECT_THROW(run(input, save_file), tabvox::Entry_error);
+  const auto result = run(input, save_file);
+  EXPECT_FALSE(result.saved);
+  ASSERT_TRUE(result.failure);
+  EXPECT_EQ(result.failure->stage, tabvox::Job_stage::convert);
+  EXPECT_EQ(result.problem(), input + ": 1 entry cannot be converted");
+  EXPECT_EQ(result.report.count(tabvox::Entry_status::failed), 1u);
   EXPECT_EQ(save_file, existing);
   EXPECT_EQ(read_file(existing), "precious");
   EXPECT_EQ(files_in_folder(), 2u);
@@ -160,8 +172,42 @@ TEST_F(ConversionJob, AFailingEntryWritesNothingButTheDerivedNameIsKept) {
 
 TEST_F(ConversionJob, ConsoleMismatchWritesNothing) {
   std::filesystem::path save_file;
-  EXPECT_THROW(run(write("game.ct", table), save_file, MELONDS_093), std::string);
+  const auto result = run(write("game.ct", table), save_file, MELONDS_093);
+  ASSERT_TRUE(result.failure);
+  EXPECT_EQ(result.failure->stage, tabvox::Job_stage::convert);
+  EXPECT_EQ(result.failure->reason, "Unmatched Console Type");
   EXPECT_EQ(files_in_folder(), 1u);
+}
+
+TEST_F(ConversionJob, ADryRunChecksAndReportsEverythingButWritesNothing) {
+  const std::string input = write("game.ct", table);
+  const auto source = profile(EPSXE_205);
+  const auto target = profile(DUCKSTATION);
+  std::filesystem::path save_file;
+  auto result = tabvox::convert_file(source.get(), target.get(), STATIC, input, save_file, tabvox::Save_mode::dry_run);
+  EXPECT_FALSE(result.saved);
+  EXPECT_FALSE(result.failure) << result.problem();
+  EXPECT_EQ(save_file, folder.path() / "game_converted.ct");
+  EXPECT_EQ(result.report.count(tabvox::Entry_status::converted), 1u);
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"game.ct"});
+
+  std::filesystem::path missing_folder = folder.path() / "no such folder" / "out.ct";
+  result = tabvox::convert_file(source.get(), target.get(), STATIC, input, missing_folder, tabvox::Save_mode::dry_run);
+  ASSERT_TRUE(result.failure);
+  EXPECT_EQ(result.failure->stage, tabvox::Job_stage::save);
+  EXPECT_EQ(result.message, "enable to open the file\n");
+}
+
+// The step a job over bytes in memory shares with the file job.
+TEST(ConvertDocument, ConvertsInPlaceAndReports) {
+  auto document = tabvox::test::parse(table);
+  const auto source = profile(EPSXE_205);
+  const auto target = profile(DUCKSTATION);
+  const auto result = tabvox::convert_document(source.get(), target.get(), STATIC, *document, "pasted");
+  EXPECT_FALSE(result.failure);
+  ASSERT_EQ(result.report.entries.size(), 1u);
+  EXPECT_EQ(result.report.entries[0].location, 0x100);
+  EXPECT_NE(tabvox::test::compact(*document).find("6D16D8"), std::string::npos);
 }
 
 }  // namespace

@@ -62,9 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"PointerStaticKeepsASecondOffsets", EPSXE_170, EPSXE_205, STATIC,
              "<Address>x</Address><Offsets><Offset>100</Offset></Offsets><Offsets><Offset>9</Offset></Offsets>",
              "<Address>D12120</Address><Offsets><Offset>9</Offset></Offsets>"},
-        Case{"PointerRelativeOnlyReplacesAddress", EPSXE_170, EPSXE_205, RELATIVE,
-             "<Address>zz</Address><Offsets><Offset>zz</Offset><Offset>4</Offset></Offsets>",
-             "<Address>" EPSXE "</Address><Offsets><Offset>zz</Offset><Offset>4</Offset></Offsets>"},
+        Case{"PointerRelativeKeepsOnlyTheFirstOffset", EPSXE_170, EPSXE_205, RELATIVE,
+             R"(<Address>zz</Address><Offsets><Offset a="1">zz</Offset><Offset>4</Offset></Offsets>)",
+             R"(<Address>"ePSXe.exe"+4E8E8</Address><Offsets><Offset a="1">zz</Offset></Offsets>)"},
         Case{"SumWrapsToZero", EPSXE_205, EPSXE_205, STATIC, "<Address>0</Address>", "<Address>0</Address>"},
         Case{"NegativeSumPrintsSixteenDigits", EPSXE_205, EPSXE_202, STATIC, "<Address>0</Address>",
              "<Address>FFFFFFFFFFC23120</Address>"},
@@ -99,6 +99,48 @@ INSTANTIATE_TEST_SUITE_P(
              "<Address>" DUCK "</Address><Offsets><Offset>1F00</Offset></Offsets>"},
         Case{"NoAddressIsUntouched", EPSXE_205, DUCKSTATION, STATIC, "<Description>group</Description>",
              "<Description>group</Description>"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Under the target's pointer only the first Offset, the one added to the final pointer, still
+// leads into console memory; the levels after it belonged to the source emulator.
+INSTANTIATE_TEST_SUITE_P(
+    PointerPaths, EntryConversion,
+    testing::Values(
+        Case{"FiveLevelsIntoRelativeTarget", PSXFIN_113, DUCKSTATION, STATIC,
+             R"(<Address>"psxfin.exe"+00189A7C</Address><Offsets><Offset>9ACA0</Offset><Offset>10</Offset>)"
+             "<Offset>448</Offset><Offset>C0</Offset><Offset>300</Offset></Offsets>",
+             "<Address>" DUCK "</Address><Offsets><Offset>9ACA0</Offset></Offsets>"},
+        Case{"FiveLevelsIntoStaticTarget", PSXFIN_113, EPSXE_205, STATIC,
+             R"(<Address>"psxfin.exe"+00189A7C</Address><Offsets><Offset>9ACA0</Offset><Offset>10</Offset>)"
+             "<Offset>448</Offset><Offset>C0</Offset><Offset>300</Offset></Offsets>",
+             "<Address>DACCC0</Address>"},
+        Case{"OtherChildrenOfOffsetsStay", EPSXE_205, DUCKSTATION, STATIC,
+             "<Address>x</Address><Offsets><Offset>8</Offset><!--c--><Other/><Offset>4</Offset></Offsets>",
+             "<Address>" DUCK "</Address><Offsets><Offset>8</Offset><!--c--><Other/></Offsets>"},
+        Case{"OneOffsetIsKept", EPSXE_205, DUCKSTATION, STATIC, "<Address>x</Address><Offsets><Offset>8</Offset></Offsets>",
+             "<Address>" DUCK "</Address><Offsets><Offset>8</Offset></Offsets>"},
+        Case{"OffsetsWithoutOffset", EPSXE_205, DUCKSTATION, STATIC, "<Address>x</Address><Offsets/>",
+             "<Address>" DUCK "</Address><Offsets/>"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A symbol the table's own script registers is the same in every emulator: the plain entry stays
+// exactly as it is, in every mode and for every target.
+INSTANTIATE_TEST_SUITE_P(
+    SymbolBasesStay, EntryConversion,
+    testing::Values(
+        Case{"RelativeTarget", EPSXE_205, DUCKSTATION, STATIC, "<Address>baseRAMAddr+1CE758</Address>",
+             "<Address>baseRAMAddr+1CE758</Address>"},
+        Case{"StaticOutput", EPSXE_205, EPSXE_202, STATIC, "<Address> x+10+20</Address>", "<Address> x+10+20</Address>"},
+        Case{"RelativeOutput", EPSXE_205, EPSXE_202, RELATIVE, "<Address>ePSXe+A82120</Address>",
+             "<Address>ePSXe+A82120</Address>"},
+        Case{"QuotedSymbol", PSXFIN_113, DUCKSTATION, STATIC, R"(<Address>"baseElfAddr"+1E0</Address>)",
+             R"(<Address>"baseElfAddr"+1E0</Address>)"},
+        // The symbol check comes after the dereference check, and only plain entries are read.
+        Case{"PointerEntryKeepsTodaysRule", EPSXE_205, DUCKSTATION, STATIC,
+             "<Address>hero+C</Address><Offsets><Offset>10</Offset></Offsets>",
+             "<Address>" DUCK "</Address><Offsets><Offset>10</Offset></Offsets>"},
+        Case{"ModuleNameIsNoSymbol", EPSXE_205, DUCKSTATION, STATIC, R"(<Address>"kernel32.dll"+A82120</Address>)",
+             "<Address>" DUCK "</Address><Offsets><Offset>100</Offset></Offsets>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An address starting with + or - is an offset from the parent entry: it moves with the parent.
@@ -169,7 +211,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Failing{"DereferenceStatic", EPSXE_202, STATIC, "<Address>[\"ePSXe.exe\"+4E8E8]+100</Address>",
                             "dereference"},
                     Failing{"DereferenceRelativeTarget", DUCKSTATION, STATIC, "<Address>[ePSXe.exe+4]</Address>",
-                            "dereference"}),
+                            "dereference"},
+                    Failing{"DereferenceBeforeSymbol", DUCKSTATION, STATIC, "<Address>[baseRAMAddr+4]+8</Address>",
+                            "dereference"},
+                    Failing{"SumEndingInAnOperator", DUCKSTATION, STATIC,
+                            R"(<Address>"ePSXe.exe"+A82120+</Address>)", "stoll"},
+                    Failing{"SumWithoutANumber", EPSXE_202, STATIC, "<Address>D12000+120-x</Address>", "stoll"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EntryConversion, RelativeRewriteOfAPointerEntryNeverFails) {

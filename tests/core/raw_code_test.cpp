@@ -32,6 +32,21 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"\"ePSXe.exe\"+0xA82120", 0x100}, Case{"D12000", -0x20}, Case{"0", -0xD12020},
                     Case{"beef", 0xBEEF - 0xD12020}));
 
+// Every term after a module name or a number is summed; a number before the first '+' is an
+// address in the process, so no module base enters.
+INSTANTIATE_TEST_SUITE_P(
+    Sums, RawCodeFromStaticSource,
+    testing::Values(Case{"\"ePSXe.exe\"+A82120+20", 0x120}, Case{"\"ePSXe.exe\"+A82140-20", 0x100},
+                    Case{"D12000+120", 0x100}, Case{"0+D12120", 0x100}, Case{"0x0+D12120", 0x100},
+                    Case{"\"D12000\"+120", 0x100}, Case{"\"kernel32.dll\"+A82120", 0x100},
+                    Case{"\"ePSXe ENG.EXE\"+A82120", 0x100}, Case{"ePSXe.exe+A82100 + 10 + 0x10", 0x100},
+                    Case{"ePSXe.exe+A82120+20 x", 0x120}, Case{"D12020+0-1", -1}));
+
+TEST(RawCode, ANumberBaseNeedsNoModuleBase) {
+  const auto source = profile(PSXFIN_113);
+  EXPECT_EQ(Emulator::get_raw_code("1F00+100", source.get()), 0x2000);
+}
+
 TEST(RawCode, RelativeSourceReadsPlainNumbersAsTheRawCode) {
   const auto source = profile(DUCKSTATION);
   EXPECT_EQ(Emulator::get_raw_code("1F00", source.get()), 0x1F00);
@@ -56,7 +71,8 @@ TEST(RawCode, ModuleRelativeTextAgainstRelativeSourceIsRefused) {
 
 TEST(RawCode, NotANumberFailsWithStoll) {
   const auto source = profile(EPSXE_205);
-  for (const char* text : {"", "\"ePSXe.exe\"", "\"ePSXe.exe\"+", "\"ePSXe.exe\"+zz", "hero"}) {
+  for (const char* text : {"", "\"ePSXe.exe\"", "\"ePSXe.exe\"+", "\"ePSXe.exe\"+zz", "hero", "\"ePSXe.exe\"+A82120+",
+                           "\"ePSXe.exe\"+A82120+x", "D12000+120-", "D12000+120- "}) {
     try {
       Emulator::get_raw_code(text, source.get());
       ADD_FAILURE() << "read '" << text << "'";

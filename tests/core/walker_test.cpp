@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base_manager.h"
-#include "entry_error.h"
+#include "report_text.h"
 #include "xml_support.h"
 
 namespace {
@@ -18,9 +18,10 @@ class Recording_target : public Emulator {
  public:
   explicit Recording_target(CONSOLE console = PSX)
       : Emulator(EPSXE_205, "test", 0x100, "\"test.exe\"+0", console, "Recorder") {}
-  void convert(tinyxml2::XMLElement* entry, Emulator* /*source*/, MODE /*mode*/) override {
+  tabvox::Entry_outcome convert(tinyxml2::XMLElement* entry, Emulator* /*source*/, MODE /*mode*/) override {
     const auto* id = entry->FirstChildElement("ID");
     visited.push_back(id != nullptr && id->GetText() != nullptr ? id->GetText() : "?");
+    return {};
   }
   bool is_static() const override { return true; }
   std::vector<std::string> visited;
@@ -101,31 +102,33 @@ TEST(Walker, IdentifierConstructorTakesProfilesFromTheCatalogue) {
   }
 }
 
-// The fourth of six entries fails: three are converted, the rest stay as they were, and the
-// failure arrives with the entry's line and description and the original exception inside.
-TEST(Walker, FailureStopsAtTheEntryAndNamesIt) {
+// The fourth and sixth of six entries fail: the walk goes on past the first failure, every other
+// entry is converted, the failing ones stay as they were, and the report names each of them.
+TEST(Walker, EveryFailingEntryIsReportedAndTheOthersConverted) {
   std::string xml = "<CheatTable><CheatEntries>\n";
   for (int k = 1; k <= 6; ++k) {
     xml += "<CheatEntry><Description>\"Entry " + std::to_string(k) + "\"</Description><Address>" +
-           (k == 4 ? "zz" : "00D12120") + "</Address></CheatEntry>\n";
+           (k == 4 ? "zz" : k == 6 ? "" : "00D12120") + "</Address></CheatEntry>\n";
   }
   xml += "</CheatEntries></CheatTable>";
   auto document = parse(xml);
   const auto source = profile(EPSXE_205);
-  try {
-    Base_manager(source.get(), source.get(), STATIC).convert(document.get());
-    FAIL() << "the bad entry converted";
-  } catch (const tabvox::Entry_error& e) {
-    EXPECT_STREQ(e.what(), "line 5, entry \"Entry 4\": Address \"zz\": not a hexadecimal number");
-    EXPECT_EQ(e.details().line, 5);
-    EXPECT_THROW(std::rethrow_if_nested(e), std::invalid_argument);
+  const tabvox::Report report = Base_manager(source.get(), source.get(), STATIC).convert(document.get());
+
+  std::vector<std::string> failed;
+  for (const auto& record : report.entries) {
+    if (record.status == tabvox::Entry_status::failed) failed.push_back(tabvox::failed_entry_text(record));
   }
+  EXPECT_EQ(failed, (Order{"line 5, entry \"Entry 4\": Address \"zz\": not a hexadecimal number",
+                           "line 7, entry \"Entry 6\": Address has no text"}));
+  EXPECT_EQ(report.count(tabvox::Entry_status::converted), 4u);
   std::vector<std::string> addresses;
   for (auto* entry = document->RootElement()->FirstChildElement()->FirstChildElement(); entry;
        entry = entry->NextSiblingElement()) {
-    addresses.push_back(entry->FirstChildElement("Address")->GetText());
+    const char* text = entry->FirstChildElement("Address")->GetText();
+    addresses.push_back(text != nullptr ? text : "");
   }
-  EXPECT_EQ(addresses, (Order{"D12120", "D12120", "D12120", "zz", "00D12120", "00D12120"}));
+  EXPECT_EQ(addresses, (Order{"D12120", "D12120", "D12120", "zz", "D12120", ""}));
 }
 
 struct Reported {
@@ -145,20 +148,18 @@ TEST_P(FailureReport, SaysWhatWasRead) {
                         "</CheatEntry></CheatEntries></CheatTable>");
   const auto source = profile(EPSXE_205);
   const auto target = profile(GetParam().target);
-  try {
-    Base_manager(source.get(), target.get(), GetParam().mode).convert(document.get());
-    FAIL() << "converted";
-  } catch (const tabvox::Entry_error& e) {
-    EXPECT_STREQ(e.what(), GetParam().message);
-  }
+  const tabvox::Report report = Base_manager(source.get(), target.get(), GetParam().mode).convert(document.get());
+  ASSERT_EQ(report.entries.size(), 1u);
+  EXPECT_EQ(report.entries[0].status, tabvox::Entry_status::failed);
+  EXPECT_EQ(tabvox::failed_entry_text(report.entries[0]), GetParam().message);
 }
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailureReport,
     testing::Values(
         Reported{"EmptyAddress", EPSXE_202, STATIC, "<Address/>", "line 3: Address has no text"},
-        Reported{"OutOfRange", DUCKSTATION, STATIC, "<Description>HP</Description><Address>x+FFFFFFFFFFFFFFFF</Address>",
-                 "line 3, entry \"HP\": Address \"x+FFFFFFFFFFFFFFFF\": number out of the signed 64-bit range"},
+        Reported{"OutOfRange", DUCKSTATION, STATIC,
+                 "<Description>HP</Description><Address>ePSXe.exe+FFFFFFFFFFFFFFFF</Address>",
+                 "line 3, entry \"HP\": Address \"ePSXe.exe+FFFFFFFFFFFFFFFF\": number out of the signed 64-bit range"},
         Reported{"BadOffset", EPSXE_202, STATIC, "<Address/><Offsets><Offset>q</Offset></Offsets>",
                  "line 3: Offset \"q\": not a hexadecimal number"},
         Reported{"NoOffset", EPSXE_202, STATIC, "<Address/><Offsets/>", "line 3: Offsets holds no Offset"},

@@ -1,6 +1,6 @@
 // Bytes to a converted document and back to text, as the job does it: byte 0 picks the source
 // profile, byte 1 a target of the same console, byte 2 the output style; the rest is the table.
-// A conversion may refuse an entry, but only with an Entry_error naming it, and it must never
+// A conversion may refuse entries, but each refusal must say why, and it must never
 // turn a document that prints as readable XML into one that does not (except by reaching the
 // reader's depth limit: a rewrite adds Offsets below the deepest entry). The reader accepts some
 // ill-formed input, such as text beside the root, that it then cannot read back once printed;
@@ -12,8 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "base_manager.h"
-#include "entry_error.h"
+#include "conversion_job.h"
 #include "fuzz_profiles.h"
 #include "table_bytes.h"
 
@@ -21,15 +20,15 @@ namespace {
 
 constexpr std::size_t header_size = 3;
 
+// The job's conversion step; its report must hold one record per entry, each failure with a reason.
 bool converts(tinyxml2::XMLDocument& document, Emulator* source, Emulator* target, MODE mode) {
-  Base_manager walker(source, target, mode);
-  try {
-    walker.convert(&document);
-    return true;
-  } catch (const tabvox::Entry_error& error) {
-    if (std::string(error.what()).empty()) std::abort();
-    return false;
+  const tabvox::Job_result result = tabvox::convert_document(source, target, mode, document, "fuzzed");
+  for (const tabvox::Entry_record& record : result.report.entries) {
+    if (record.status == tabvox::Entry_status::failed && record.reason.empty()) std::abort();
+    if (record.status == tabvox::Entry_status::converted && !record.after) std::abort();
   }
+  if (result.report.count(tabvox::Entry_status::failed) > 0 && !result.failure) std::abort();
+  return !result.failure;
 }
 
 bool prints_readable_xml(const tinyxml2::XMLDocument& document) {

@@ -1,27 +1,31 @@
 // Every published table in data/ goes through the whole job for a spread of profile pairs and
-// both output styles: it converts with nothing but addresses touched, or it is refused with the
-// failing entry named.
+// both output styles. What each entry must become is worked out apart from the converter
+// (expected_conversion.h); the converted file, the job's report and its JSON form must all say
+// the same, and everything outside addresses must pass through untouched.
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
-#include <cstdint>
-#include <cstdlib>
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "base_manager.h"
 #include "conversion_job.h"
-#include "entry_error.h"
-#include "hex_number.h"
+#include "expected_conversion.h"
+#include "report_json.h"
+#include "report_text.h"
 #include "temp_folder.h"
 #include "tree_compare.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using tabvox::expected::Fate;
+using tabvox::expected::Layout;
 using tinyxml2::XMLDocument;
 using tinyxml2::XMLElement;
 
@@ -32,22 +36,29 @@ struct Failing_entry {
 
 struct Real_table {
   std::string file;
-  // Where the conversion stops when the source keeps console memory at a fixed address (and so
-  // has a module base to read "module+offset" against), and when it does not.
+  // The first entry the conversion refuses when the source keeps console memory at a fixed
+  // address (and so has a module base to read "module.exe+offset" against), and when it does not.
   std::optional<Failing_entry> from_static_source;
   std::optional<Failing_entry> from_relative_source;
 };
 
+// Readable, stable test names: "01_psx_epsxe_armored_core".
+std::string test_name(const Real_table& table) {
+  std::string name = table.file.substr(0, table.file.rfind(".ct"));
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
 void PrintTo(const Real_table& table, std::ostream* out) { *out << table.file; }
 
-// Module-relative addresses ("ePSXe.exe+585CC4", and also symbols such as "baseRAMAddr+1CE758",
-// whose part before the '+' is never examined) need the source's module base. Parent-relative
-// addresses ("+16C82E", "-10") and pointer entries read against no base at all. "counter5" in
-// table 13 reads as the number C followed by ignored text, so that table converts everywhere.
+// Symbol-based addresses ("baseRAMAddr+1CE758") and parent-relative ones ("+16C82E", "-10")
+// stay as they are; module-relative ones ("ePSXe.exe+585CC4") need the source's module base.
 const Real_table real_tables[] = {
     {"01-psx-epsxe-armored-core.ct", {}, Failing_entry{4, "Credits"}},
     {"03-psx-epsxe-yugioh-fm.ct", {}, Failing_entry{4, "Player Life points"}},
-    {"05-psx-epsxe-bof4-absolute-mixed.ct", {}, Failing_entry{18, "No description"}},
+    {"05-psx-epsxe-bof4-absolute-mixed.ct", {}, Failing_entry{11, "Ryo HP Kapasitas"}},
     {"07-psx-epsxe-digimon-pal-german.ct", {}, Failing_entry{4, "Max LE (Max 9999)"}},
     {"09-psx-xebra-quoted-module-relative-children.ct", {}, {}},
     {"11-psx-epsxe-lod-absolute-mixed-case-hex.ct", {}, Failing_entry{24, "Dart Add 3"}},
@@ -57,10 +68,24 @@ const Real_table real_tables[] = {
     {"17-pc-tiny-quoted-module-7level-pointer.ct", {}, {}},
     {"19-pc-ce-tutorial-pointer-offset0.ct", {}, Failing_entry{15, "Step 6: Pointer"}},
     {"21-ps2-pcsx2-emurpm-native-addresses.ct", {}, {}},
-    {"23-nds-aob-symbol-relative-children-tempest.ct", {}, Failing_entry{17, "Party Formation"}},
+    {"23-nds-aob-symbol-relative-children-tempest.ct", {}, {}},
     {"25-pc-negative-relative-child-addresses-multi-offsets.ct", {}, {}},
-    {"27-psx-duckstation-aware-symbol-groupheader-relative.ct", {}, Failing_entry{48, "Party Formation"}},
+    {"27-psx-duckstation-aware-symbol-groupheader-relative.ct", {}, {}},
     {"29-pc-large-517k-symbol-pointer-chains-aa-hotkeys.ct", {}, {}},
+};
+
+// The profiles' numbers as the emulators' builds lay out memory, written out apart from the catalogue.
+const std::map<EMU_ID, Layout> layouts = {
+    {EPSXE_205, {"epsxe205", true, 0xD12020, 0x290000, R"("ePSXe.exe"+4E8E8)"}},
+    {EPSXE_202, {"epsxe202", true, 0x935140, 0x1280000, R"("ePSXe.exe"+34128)"}},
+    {EPSXE_190, {"epsxe190", true, 0xA579A0, 0x400000, R"("ePSXe.exe"+19D48)"}},
+    {EPSXE_170, {"epsxe170", true, 0x94C020, 0x400000, R"("ePSXe.exe"+19398)"}},
+    {PSXFIN_113, {"psxfin", false, 0, std::nullopt, R"("psxfin.exe"+171A5C)"}},
+    {DUCKSTATION, {"duckstation", false, 0, std::nullopt, R"("duckstation-qt-x64-ReleaseLTCG.exe"+6D16D8)"}},
+    {MEDNAFEN_1213, {"mednafen", true, 0x24D4080, 0x400000, R"("mednafen.exe"+15AF44)"}},
+    {PCSXR_PGXP, {"pcsxr-pgxp", false, 0, std::nullopt, R"("pcsxr-pgxp.exe"+D8BD8)"}},
+    {DESMUME_0911_X64, {"desmume", true, 0x145411250, 0x140000000, R"("DeSmuME_0.9.11_x64.exe"+44A828)"}},
+    {MELONDS_093, {"melonds", false, 0, std::nullopt, R"("melonDS.exe"+1BBB148)"}},
 };
 
 struct Profile_pair {
@@ -83,137 +108,184 @@ constexpr Profile_pair static_pairs[] = {
 
 constexpr MODE modes[] = {STATIC, RELATIVE};
 
-std::unique_ptr<Emulator> profile(EMU_ID id) { return std::unique_ptr<Emulator>(Emulator::get_instance(id)); }
-
-bool has_module_base(EMU_ID id) { return profile(id)->is_static(); }
-
-std::string first_text(const XMLElement* element) {
-  const char* text = element != nullptr ? element->GetText() : nullptr;
-  return text != nullptr ? text : "";
-}
-
-bool is_parent_relative(const std::string& address) {
-  const std::size_t first = address.find_first_not_of(" \t\r\n");
-  return first != std::string::npos && (address[first] == '+' || address[first] == '-');
-}
-
-// Reads a hexadecimal text as the unsigned number the converter prints, so that a location
-// below console memory (printed as sixteen digits) still reads.
-std::uint64_t printed_number(const std::string& text) { return std::stoull(text, nullptr, 16); }
-
-// Where an entry points inside console memory, read the way the converter reads it against
-// `profile`: a pointer entry's first Offset, a plain entry's Address. Entries the converter
-// leaves alone keep their text.
-std::string location(const XMLElement& entry, Emulator& profile) {
-  const XMLElement* address = entry.FirstChildElement("Address");
-  if (address == nullptr) return "no address";
-  const std::string text = first_text(address);
-  if (is_parent_relative(text)) return "kept " + text;
-  try {
-    if (const XMLElement* offsets = entry.FirstChildElement("Offsets")) {
-      return "raw " + tabvox::format_hex(printed_number(first_text(offsets->FirstChildElement("Offset"))));
-    }
-    if (text.find('+') != std::string::npos) return "raw " + tabvox::format_hex(Emulator::get_raw_code(text, &profile));
-    return "raw " + tabvox::format_hex(printed_number(text) - profile.get_address());
-  } catch (const std::exception&) {
-    return "unreadable " + text;
-  }
-}
-
-void collect_locations(const XMLElement* entries, Emulator& profile, std::vector<std::string>& out) {
-  if (entries == nullptr) return;
-  for (const XMLElement* entry = entries->FirstChildElement("CheatEntry"); entry != nullptr;
-       entry = entry->NextSiblingElement()) {
-    out.push_back(first_text(entry->FirstChildElement("Description")) + ": " + location(*entry, profile));
-    collect_locations(entry->FirstChildElement("CheatEntries"), profile, out);
-  }
-}
-
-// Every entry the converter visits, with its location, in document order.
-std::vector<std::string> locations(const XMLDocument& document, Emulator& profile) {
-  std::vector<std::string> all;
-  if (const XMLElement* table = document.FirstChildElement("CheatTable")) {
-    collect_locations(table->FirstChildElement("CheatEntries"), profile, all);
-  }
-  return all;
-}
-
 std::unique_ptr<XMLDocument> load(const fs::path& path) {
   auto document = std::make_unique<XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
   EXPECT_EQ(document->LoadFile(path.string().c_str()), tinyxml2::XML_SUCCESS) << path;
   return document;
 }
 
+std::vector<const XMLElement*> entries_of(const XMLDocument& document) {
+  return tabvox::expected::entries_of(document.FirstChildElement("CheatTable"));
+}
+
+std::vector<tabvox::expected::Entry> expected_entries(const XMLDocument& original, const Profile_pair& pair, MODE mode) {
+  std::vector<tabvox::expected::Entry> all;
+  for (const XMLElement* entry : entries_of(original)) {
+    all.push_back(tabvox::expected::converted(*entry, layouts.at(pair.source), layouts.at(pair.target), mode == RELATIVE));
+  }
+  return all;
+}
+
+std::string description(const tinyxml2::XMLElement& entry) {
+  const XMLElement* element = entry.FirstChildElement("Description");
+  std::string text = element != nullptr && element->GetText() != nullptr ? element->GetText() : "";
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+  return text;
+}
+
+nlohmann::json json_texts(const tabvox::expected::Entry& entry) {
+  return {{"address", entry.address ? nlohmann::json(*entry.address) : nlohmann::json(nullptr)},
+          {"offsets", entry.offsets}};
+}
+
+std::string status_of(Fate fate) {
+  return fate == Fate::converted ? "converted" : fate == Fate::failed ? "failed" : "unchanged";
+}
+
 class Real_table_test : public ::testing::TestWithParam<Real_table> {
  protected:
   void SetUp() override {
-    folder = temporary.path();
     input = fs::path(REAL_TABLES_DIR) / GetParam().file;
     original = load(input);
   }
 
-  // Runs the job; on an entry failure checks it names the expected entry and wrote nothing.
-  bool convert(EMU_ID source, EMU_ID target, MODE mode, const fs::path& from, const fs::path& to) {
-    const std::optional<Failing_entry> expected =
-        has_module_base(source) ? GetParam().from_static_source : GetParam().from_relative_source;
-    auto source_profile = profile(source);
-    auto target_profile = profile(target);
-    std::filesystem::path save_file = to;
-    try {
-      const tabvox::Job_result result =
-          tabvox::convert_file(source_profile.get(), target_profile.get(), mode, from, save_file);
-      EXPECT_TRUE(result.saved) << result.problem;
-      EXPECT_FALSE(expected) << "expected entry \"" << expected->description << "\" to fail";
-      return result.saved;
-    } catch (const tabvox::Entry_error& error) {
-      EXPECT_TRUE(expected) << error.what();
-      if (expected) {
-        EXPECT_EQ(error.details().line, expected->line) << error.what();
-        EXPECT_EQ(error.details().description, expected->description) << error.what();
-      }
-      EXPECT_FALSE(fs::exists(to)) << "a failed conversion wrote " << to;
-      return false;
-    }
+  tabvox::Job_result run(const Profile_pair& pair, MODE mode, const fs::path& from, const fs::path& to) {
+    const std::unique_ptr<Emulator> source(Emulator::get_instance(pair.source));
+    const std::unique_ptr<Emulator> target(Emulator::get_instance(pair.target));
+    fs::path save_file = to;
+    return tabvox::convert_file(source.get(), target.get(), mode, from, save_file);
   }
 
-  const tabvox::testing::Temp_folder temporary;
-  fs::path folder;
+  // The first failing entry is the one the table's row names; nothing is written then.
+  void expect_refusal(const tabvox::Job_result& result, const Profile_pair& pair, const fs::path& output) {
+    const std::optional<Failing_entry> named =
+        layouts.at(pair.source).fixed ? GetParam().from_static_source : GetParam().from_relative_source;
+    ASSERT_TRUE(named) << tabvox::failed_entries_text(result.report, 3);
+    ASSERT_TRUE(result.failure);
+    EXPECT_EQ(result.failure->stage, tabvox::Job_stage::convert);
+    for (const tabvox::Entry_record& record : result.report.entries) {
+      if (record.status != tabvox::Entry_status::failed) continue;
+      EXPECT_EQ(record.line, named->line);
+      EXPECT_EQ(record.description.value_or(""), named->description);
+      break;
+    }
+    EXPECT_FALSE(fs::exists(output)) << "a failed conversion wrote " << output;
+  }
+
+  tabvox::testing::Temp_folder folder;
   fs::path input;
   std::unique_ptr<XMLDocument> original;
 };
 
-TEST_P(Real_table_test, converts_only_addresses_or_names_the_failing_entry) {
+TEST_P(Real_table_test, every_entry_becomes_what_the_rules_say) {
   for (const Profile_pair& pair : profile_pairs) {
     for (const MODE mode : modes) {
-      SCOPED_TRACE(testing::Message() << "from " << pair.source << " to " << pair.target << ", mode " << mode);
+      SCOPED_TRACE(testing::Message() << "from " << layouts.at(pair.source).name << " to "
+                                      << layouts.at(pair.target).name << (mode == RELATIVE ? ", relative" : ", static"));
+      const std::vector<tabvox::expected::Entry> expected = expected_entries(*original, pair, mode);
       const fs::path output = folder / "converted.ct";
-      if (!convert(pair.source, pair.target, mode, input, output)) continue;
+      const tabvox::Job_result result = run(pair, mode, input, output);
 
+      ASSERT_EQ(result.report.entries.size(), expected.size());
+      bool any_fails = false;
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(status_name(result.report.entries[i].status), status_of(expected[i].fate))
+            << "line " << expected[i].line;
+        EXPECT_EQ(result.report.entries[i].location, expected[i].location) << "line " << expected[i].line;
+        any_fails = any_fails || expected[i].fate == Fate::failed;
+      }
+      if (any_fails) {
+        expect_refusal(result, pair, output);
+        continue;
+      }
+      ASSERT_TRUE(result.saved) << result.problem();
       const auto converted = load(output);
       EXPECT_EQ(tabvox::testing::difference_outside_addresses(*original, *converted), "");
-      EXPECT_EQ(locations(*converted, *profile(pair.target)), locations(*original, *profile(pair.source)));
+
+      const std::vector<const XMLElement*> before = entries_of(*original);
+      const std::vector<const XMLElement*> after = entries_of(*converted);
+      ASSERT_EQ(after.size(), expected.size());
+      for (std::size_t i = 0; i < after.size(); ++i) {
+        const tabvox::expected::Entry found = tabvox::expected::as_found(*after[i]);
+        EXPECT_EQ(found.address, expected[i].address) << "line " << expected[i].line;
+        EXPECT_EQ(found.offsets, expected[i].offsets) << "line " << expected[i].line;
+        // Under the target's pointer only the step into console memory is left.
+        if (expected[i].fate == Fate::converted) {
+          EXPECT_LE(found.offsets.size(), 1u) << "line " << expected[i].line;
+        }
+        if (expected[i].symbol_based) {
+          tinyxml2::XMLPrinter was, is;
+          before[i]->FirstChildElement("Address")->Accept(&was);
+          after[i]->FirstChildElement("Address")->Accept(&is);
+          EXPECT_STREQ(is.CStr(), was.CStr());
+          EXPECT_EQ(after[i]->FirstChildElement("Offsets"), nullptr) << "line " << expected[i].line;
+        }
+      }
       fs::remove(output);
     }
   }
 }
 
+// The JSON report of a run parses, and each record says what the output file holds.
+TEST_P(Real_table_test, json_report_agrees_with_the_output_file) {
+  for (const Profile_pair& pair : {Profile_pair{EPSXE_205, DUCKSTATION}, Profile_pair{MELONDS_093, DESMUME_0911_X64}}) {
+    SCOPED_TRACE(layouts.at(pair.target).name);
+    const fs::path output = folder / "converted.ct";
+    tabvox::Report_input run_input{input.string(), output.string(), layouts.at(pair.source).name,
+                                   layouts.at(pair.target).name, STATIC, false, run(pair, STATIC, input, output)};
+    const bool saved = run_input.result.saved;
+    const nlohmann::json report = nlohmann::json::parse(tabvox::json_report({run_input}));
+    ASSERT_EQ(report.at("tabvox_report"), 1);
+    const nlohmann::json& only = report.at("inputs").at(0);
+    EXPECT_EQ(only.at("saved"), saved);
+    if (!saved) continue;
+
+    const auto converted = load(output);
+    const std::vector<const XMLElement*> before = entries_of(*original);
+    const std::vector<const XMLElement*> after = entries_of(*converted);
+    const nlohmann::json& entries = only.at("entries");
+    ASSERT_EQ(entries.size(), after.size());
+    std::size_t converted_count = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      const nlohmann::json& record = entries.at(i);
+      EXPECT_EQ(record.at("line"), before[i]->GetLineNum());
+      EXPECT_EQ(record.at("before"), json_texts(tabvox::expected::as_found(*before[i])));
+      if (before[i]->FirstChildElement("Description") != nullptr) {
+        EXPECT_EQ(record.at("description"), description(*before[i]));
+      }
+      if (record.at("status") == "converted") {
+        ++converted_count;
+        EXPECT_EQ(record.at("after"), json_texts(tabvox::expected::as_found(*after[i])));
+      } else {
+        EXPECT_TRUE(record.at("after").is_null());
+        EXPECT_EQ(json_texts(tabvox::expected::as_found(*after[i])), record.at("before"));
+      }
+    }
+    EXPECT_EQ(only.at("summary").at("converted"), converted_count);
+    EXPECT_EQ(only.at("summary").at("warnings"), only.at("warnings").size());
+    fs::remove(output);
+  }
+}
+
 TEST_P(Real_table_test, static_round_trip_gives_back_every_address) {
   for (const Profile_pair& pair : static_pairs) {
-    SCOPED_TRACE(testing::Message() << "from " << pair.source << " to " << pair.target << " and back");
+    SCOPED_TRACE(testing::Message() << "from " << layouts.at(pair.source).name << " to "
+                                    << layouts.at(pair.target).name << " and back");
     const fs::path there = folder / "there.ct";
     const fs::path back = folder / "back.ct";
-    if (!convert(pair.source, pair.target, STATIC, input, there)) continue;
-    ASSERT_TRUE(convert(pair.target, pair.source, STATIC, there, back));
+    if (!run(pair, STATIC, input, there).saved) continue;
+    ASSERT_TRUE(run({pair.target, pair.source}, STATIC, there, back).saved);
 
     const auto returned = load(back);
     EXPECT_EQ(tabvox::testing::difference_outside_addresses(*original, *returned), "");
-    EXPECT_EQ(locations(*returned, *profile(pair.source)), locations(*original, *profile(pair.source)));
+    const std::vector<tabvox::expected::Entry> was = expected_entries(*original, {pair.source, pair.source}, STATIC);
+    const std::vector<tabvox::expected::Entry> is = expected_entries(*returned, {pair.source, pair.source}, STATIC);
+    ASSERT_EQ(is.size(), was.size());
+    for (std::size_t i = 0; i < was.size(); ++i) EXPECT_EQ(is[i].location, was[i].location) << "line " << was[i].line;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Published, Real_table_test, ::testing::ValuesIn(real_tables),
-                         [](const ::testing::TestParamInfo<Real_table>& info) {
-                           return "table_" + info.param.file.substr(0, 2);
-                         });
+                         [](const ::testing::TestParamInfo<Real_table>& info) { return test_name(info.param); });
 
 }  // namespace

@@ -73,7 +73,9 @@ class Refused_save_step : public Data_safety_test, public ::testing::WithParamIn
     const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, output);
     EXPECT_FALSE(result.saved);
     EXPECT_EQ(result.message, tabvox::open_failure_text);
-    EXPECT_EQ(result.problem, output.string() + ": " + std::make_error_code(GetParam().error).message());
+    ASSERT_TRUE(result.failure);
+    EXPECT_EQ(result.failure->stage, tabvox::Job_stage::save);
+    EXPECT_EQ(result.problem(), output.string() + ": " + std::make_error_code(GetParam().error).message());
   }
 };
 
@@ -105,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, Refused_save_step, ::testing::ValuesIn(refused_s
 int refused_without_override(const fs::path& input, const fs::path& output) {
   const auto refused = [&] {
     const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, output);
-    const bool names_output = result.problem.rfind(output.string() + ": ", 0) == 0;
+    const bool names_output = result.failure && result.failure->stage == tabvox::Job_stage::save &&
+                              result.failure->path == output;
     return !result.saved && result.message == tabvox::open_failure_text && names_output ? 0 : 1;
   };
 #ifdef _WIN32
@@ -147,7 +150,7 @@ TEST_F(Data_safety_test, converting_onto_the_input_replaces_it_whole_and_keeps_i
 
   const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, input);
 
-  ASSERT_TRUE(result.saved) << result.problem;
+  ASSERT_TRUE(result.saved) << result.problem();
   EXPECT_EQ(folder.names(), std::vector<std::string>{"table.ct"});
   const std::string converted = read_file(input);
   EXPECT_THAT(converted, ::testing::Not(::testing::HasSubstr("00D12120")));
@@ -164,7 +167,7 @@ TEST_F(Data_safety_test, a_link_is_written_through_and_stays_a_link) {
 
   const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(link, link);
 
-  ASSERT_TRUE(result.saved) << result.problem;
+  ASSERT_TRUE(result.saved) << result.problem();
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"link.ct", "table.ct"}));
   EXPECT_THAT(read_file(input), ::testing::HasSubstr(tabvox::testing::epsxe_170_address));
@@ -180,7 +183,7 @@ TEST_F(Data_safety_test, a_pipe_at_the_output_path_is_refused_and_kept) {
   const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, pipe);
 
   EXPECT_FALSE(result.saved);
-  EXPECT_EQ(result.problem, pipe.string() + ": it is not a regular file");
+  EXPECT_EQ(result.problem(), pipe.string() + ": it is not a regular file");
   EXPECT_TRUE(fs::is_fifo(pipe));
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"out.ct", "table.ct"}));
 #endif

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "entry_error.h"
 #include "base_manager.h"
+#include "report_text.h"
 #include "robustness_support.h"
 #include "path_text.h"
 #include "table_bytes.h"
@@ -107,8 +107,8 @@ TEST_P(Refused_input_test, names_the_file_and_the_fault_and_writes_nothing) {
 
   EXPECT_FALSE(result.saved);
   EXPECT_EQ(result.message, tabvox::open_failure_text);
-  EXPECT_THAT(result.problem, StartsWith(input.string() + ": "));
-  EXPECT_THAT(result.problem, HasSubstr(GetParam().problem));
+  EXPECT_THAT(result.problem(), StartsWith(input.string() + ": "));
+  EXPECT_THAT(result.problem(), HasSubstr(GetParam().problem));
   EXPECT_EQ(folder.names(), std::vector<std::string>{"table.ct"});
 }
 
@@ -117,7 +117,8 @@ TEST_P(Refused_input_test, from_memory_with_the_same_words_as_from_the_file) {
   const tabvox::Job_result result = convert();
   tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
 
-  EXPECT_EQ(tabvox::parse_table(document, GetParam().bytes), result.problem.substr(input.string().size() + 2));
+  ASSERT_TRUE(result.failure);
+  EXPECT_EQ(tabvox::parse_table(document, GetParam().bytes), result.failure->reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, Refused_input_test, ::testing::ValuesIn(refused_inputs),
@@ -165,7 +166,7 @@ class Accepted_input_test : public Conversion_of<Accepted_input> {};
 TEST_P(Accepted_input_test, converts_the_address_and_keeps_the_rest) {
   const tabvox::Job_result result = convert();
 
-  ASSERT_TRUE(result.saved) << result.problem;
+  ASSERT_TRUE(result.saved) << result.problem();
   const std::string saved = tabvox::testing::read_file(output);
   for (const std::string& part : GetParam().output_holds) EXPECT_THAT(saved, HasSubstr(part));
 
@@ -218,12 +219,10 @@ TEST(Wrapped_addresses, are_refused_on_the_way_back_with_the_entry_named) {
   const std::unique_ptr<Emulator> source(Emulator::get_instance(EPSXE_170));
   const std::unique_ptr<Emulator> target(Emulator::get_instance(EPSXE_205));
   std::filesystem::path save_file = (folder.path() / "back.ct");
-  try {
-    tabvox::convert_file(source.get(), target.get(), STATIC, there, save_file);
-    FAIL() << "the wrapped address was read";
-  } catch (const tabvox::Entry_error& error) {
-    EXPECT_THAT(error.what(), HasSubstr("entry \"Max HP\": Address \"FFFFFFFFFFC3A100\": number out of the signed"));
-  }
+  const tabvox::Job_result result = tabvox::convert_file(source.get(), target.get(), STATIC, there, save_file);
+  ASSERT_EQ(result.report.count(tabvox::Entry_status::failed), 1u) << "the wrapped address was read";
+  EXPECT_THAT(tabvox::failed_entries_text(result.report, 1),
+              HasSubstr("entry \"Max HP\": Address \"FFFFFFFFFFC3A100\": number out of the signed"));
   EXPECT_FALSE(fs::exists(save_file));
 }
 
@@ -234,12 +233,10 @@ TEST(Entry_messages, shorten_long_descriptions_between_letters) {
   const Temp_folder folder;
   const fs::path input = folder.write(
       "table.ct", table_with("<CheatEntry><Description>\"a" + letters + "\"</Description><Address>zz</Address></CheatEntry>"));
-  try {
-    tabvox::testing::convert_to_epsxe_170(input, folder.path() / "out.ct");
-    FAIL() << "the entry converted";
-  } catch (const tabvox::Entry_error& error) {
-    EXPECT_EQ(error.details().description, "a" + letters.substr(0, 39 * 2) + "...");
-  }
+  const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, folder.path() / "out.ct");
+  ASSERT_EQ(result.report.count(tabvox::Entry_status::failed), 1u) << "the entry converted";
+  EXPECT_THAT(tabvox::failed_entries_text(result.report, 1),
+              HasSubstr("entry \"a" + letters.substr(0, 39 * 2) + "...\": Address"));
 }
 
 // Opening a pipe waits for a writer; the job must refuse it at once instead of hanging.
@@ -253,7 +250,7 @@ TEST(Special_inputs, a_pipe_is_refused_without_waiting_for_a_writer) {
   const int status = tabvox::testing::exit_status_in_child([&] {
     ::alarm(10);  // a hang ends the child, and the test fails instead of stalling
     const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(pipe, folder.path() / "out.ct");
-    return result.problem == pipe.string() + ": it is not a regular file" ? 0 : 1;
+    return result.problem() == pipe.string() + ": it is not a regular file" ? 0 : 1;
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(folder.names(), std::vector<std::string>{"table.ct"});
@@ -272,7 +269,7 @@ TEST(Paths, an_output_name_of_the_longest_length_a_folder_takes) {
 
     const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, output);
 
-    ASSERT_TRUE(result.saved) << result.problem;
+    ASSERT_TRUE(result.saved) << result.problem();
     EXPECT_THAT(tabvox::testing::read_file(output), HasSubstr(converted_address));
     EXPECT_EQ(folder.names(), (std::vector<std::string>{stem + ".ct", "table.ct"}));
   }
@@ -291,7 +288,7 @@ TEST(Paths, spaces_and_non_ascii_letters_in_folder_and_file_names) {
   const tabvox::Job_result result = tabvox::convert_file(source.get(), target.get(), STATIC, input, save_file);
 
   const fs::path expected = subfolder / fs::u8path(u8"Spiel f\u00fcr J\u00fcrgen_converted.ct");
-  ASSERT_TRUE(result.saved) << result.problem;
+  ASSERT_TRUE(result.saved) << result.problem();
   EXPECT_EQ(save_file, expected);
   EXPECT_EQ(result.message, tabvox::success_text + tabvox::path_text(fs::path("/").make_preferred()) +
                                 tabvox::path_text(expected.filename()));

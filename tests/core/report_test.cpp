@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base_manager.h"
+#include "report_text.h"
+#include "xml_support.h"
+
+namespace {
+
+using tabvox::Entry_status;
+using tabvox::Report;
+using tabvox::test::parse;
+using tabvox::test::profile;
+
+Report report_of(const std::string& xml, EMU_ID source_id = EPSXE_205, EMU_ID target_id = DUCKSTATION,
+                 MODE mode = STATIC) {
+  auto document = parse(xml);
+  const auto source = profile(source_id);
+  const auto target = profile(target_id);
+  return Base_manager(source.get(), target.get(), mode).convert(document.get());
+}
+
+std::vector<std::string> strings(std::span<const std::string_view> texts) { return {texts.begin(), texts.end()}; }
+
+std::string table(const std::string& entries) { return "<CheatTable><CheatEntries>" + entries + "</CheatEntries></CheatTable>"; }
+
+// Each entry on a line of its own: the first one of a table is on line 2.
+std::string entry(const std::string& children) { return "\n<CheatEntry>" + children + "</CheatEntry>"; }
+
+struct Record_case {
+  const char* name;
+  const char* children;  // of the one entry
+  Entry_status status;
+  const char* reason;
+  std::optional<std::int64_t> location;
+};
+
+std::ostream& operator<<(std::ostream& out, const Record_case& c) { return out << c.name; }
+
+class EntryRecord : public testing::TestWithParam<Record_case> {};
+
+// ePSXe 2.0.5 (console memory at D12020) into Duckstation.
+TEST_P(EntryRecord, SaysWhatHappenedAndWhy) {
+  const Report report = report_of(table(entry(GetParam().children)));
+  ASSERT_EQ(report.entries.size(), 1u);
+  const tabvox::Entry_record& record = report.entries[0];
+  EXPECT_EQ(record.status, GetParam().status);
+  EXPECT_EQ(record.reason, GetParam().reason);
+  EXPECT_EQ(record.location, GetParam().location);
+  EXPECT_EQ(record.after.has_value(), GetParam().status == Entry_status::converted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, EntryRecord,
+    testing::Values(
+        Record_case{"Plain", "<Address>00D12120</Address>", Entry_status::converted, "", 0x100},
+        Record_case{"BelowConsoleMemory", "<Address>00D12000</Address>", Entry_status::converted, "", -0x20},
+        Record_case{"PointerWithNumberOffset", "<Address>x</Address><Offsets><Offset>1F</Offset></Offsets>",
+                    Entry_status::converted, "", 0x1F},
+        Record_case{"PointerWithOtherOffset", "<Address>x</Address><Offsets><Offset>y</Offset></Offsets>",
+                    Entry_status::converted, "", std::nullopt},
+        Record_case{"NoAddress", "<Description>group</Description>", Entry_status::unchanged, "no-address",
+                    std::nullopt},
+        Record_case{"ParentRelative", "<Address>+10</Address>", Entry_status::unchanged, "parent-relative",
+                    std::nullopt},
+        Record_case{"Symbol", "<Address>baseRAMAddr+1CE758</Address>", Entry_status::unchanged, "symbol",
+                    std::nullopt},
+        Record_case{"Failed", "<Address>zz</Address>", Entry_status::failed,
+                    "Address \"zz\": not a hexadecimal number", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Report, RecordsComeInDocumentOrderWithTheirTexts) {
+  const Report report = report_of(table(
+      "\n<CheatEntry><Description>\"Group\"</Description><CheatEntries>" +
+      entry("<Description>Inner</Description><Address>\"ePSXe.exe\"+A82120</Address>") + "</CheatEntries></CheatEntry>" +
+      entry("<Address>x</Address><Offsets><Offset>8</Offset><Offset/></Offsets>")));
+  ASSERT_EQ(report.entries.size(), 3u);
+  EXPECT_EQ(report.entries[0].line, 2);
+  EXPECT_EQ(report.entries[0].description, "Group");
+  EXPECT_EQ(report.entries[1].line, 3);
+  EXPECT_EQ(report.entries[1].description, "Inner");
+  EXPECT_EQ(report.entries[1].before.address, "\"ePSXe.exe\"+A82120");
+  EXPECT_EQ(report.entries[1].after->address, "\"duckstation-qt-x64-ReleaseLTCG.exe\"+6D16D8");
+  EXPECT_EQ(strings(report.entries[1].after->offsets), std::vector<std::string>{"100"});
+  EXPECT_EQ(report.entries[2].description, std::nullopt);
+  EXPECT_EQ(strings(report.entries[2].before.offsets), (std::vector<std::string>{"8", ""}));
+  EXPECT_EQ(strings(report.entries[2].after->offsets), std::vector<std::string>{"8"});
+}
+
+struct Warning_case {
+  const char* name;
+  std::string xml;
+  std::vector<std::pair<const char*, std::optional<int>>> warnings;  // kind and line, in order
+  const char* in_message;                                          // a part of the last warning's message
+};
+
+std::ostream& operator<<(std::ostream& out, const Warning_case& c) { return out << c.name; }
+
+class Warnings : public testing::TestWithParam<Warning_case> {};
+
+TEST_P(Warnings, AreRaised) {
+  const Report report = report_of(GetParam().xml);
+  std::vector<std::pair<std::string, std::optional<int>>> found, wanted;
+  for (const tabvox::Warning& warning : report.warnings) found.emplace_back(kind_name(warning.kind), warning.line);
+  for (const auto& [kind, line] : GetParam().warnings) wanted.emplace_back(kind, line);
+  EXPECT_EQ(found, wanted);
+  if (!report.warnings.empty()) {
+    EXPECT_NE(report.warnings.back().message.find(GetParam().in_message), std::string::npos)
+        << report.warnings.back().message;
+  }
+}
+
+const std::string inside = entry("<Address>00D12120</Address>");
+const std::string pointer_path = entry("<Address>x</Address><Offsets><Offset>8</Offset><Offset>4</Offset></Offsets>");
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, Warnings,
+    testing::Values(
+        Warning_case{"None", table(inside), {}, ""},
+        Warning_case{"OutsideMemoryBelow", table(inside + inside + entry("<Address>00D12000</Address>")),
+                     {{"outside-memory", 4}}, "location -20 is outside the console's memory (0 to 1FFFFF)"},
+        Warning_case{"OutsideMemoryAtTheEnd", table(inside + inside + entry("<Address>00F12020</Address>")),
+                     {{"outside-memory", 4}}, "location 200000"},
+        Warning_case{"SourceMismatch",
+                     table(inside + entry("<Address>0</Address>") + entry("<Address>1</Address>")),
+                     {{"outside-memory", 3}, {"outside-memory", 4}, {"source-mismatch", std::nullopt}},
+                     "2 of 3 converted entries are outside the console's memory: the table may have been made for "
+                     "another emulator than ePSXe 2.0.5"},
+        Warning_case{"PointerPath", table(pointer_path + pointer_path), {{"pointer-path", std::nullopt}},
+                     "2 entries followed a pointer path of up to 2 levels"},
+        Warning_case{"EntryScript",
+                     table(entry("<AssemblerScript>[ENABLE]</AssemblerScript>")), {{"script", 2}},
+                     "Auto Assembler script"},
+        Warning_case{"TableScript",
+                     "<CheatTable><CheatEntries>" + inside + "</CheatEntries><LuaScript>x</LuaScript></CheatTable>",
+                     {{"script", std::nullopt}}, "Lua script"},
+        Warning_case{"UserSymbols",
+                     "<CheatTable><CheatEntries/><UserdefinedSymbols><SymbolEntry><Name>hero</Name></SymbolEntry>"
+                     "<SymbolEntry><Name>item</Name></SymbolEntry></UserdefinedSymbols></CheatTable>",
+                     {{"user-symbols", std::nullopt}}, "(hero, item)"},
+        Warning_case{"NoUserSymbols", "<CheatTable><CheatEntries/><UserdefinedSymbols/></CheatTable>", {}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReportText, ShowsEveryEntryTheWarningsAndTheSummary) {
+  const Report report = report_of(table(entry("<Description>\"Gold\"</Description><Address>00D12120</Address>") +
+                                        entry("<Address>+4</Address>") + entry("<Address>zz</Address>") +
+                                        entry("<Address>0</Address>")));
+  EXPECT_EQ(tabvox::report_text(report),
+            "line  description                       before → after\n"
+            "   2  Gold                              00D12120 → \"duckstation-qt-x64-ReleaseLTCG.exe\"+6D16D8 [100]\n"
+            "   3                                    unchanged (parent-relative)\n"
+            "   4                                    failed: Address \"zz\": not a hexadecimal number\n"
+            "   5                                    0 → \"duckstation-qt-x64-ReleaseLTCG.exe\"+6D16D8 "
+            "[FFFFFFFFFF2EDFE0]\n"
+            "warnings:\n"
+            "  line 5    outside-memory  location -D12020 is outside the console's memory (0 to 1FFFFF)\n"
+            "2 entries converted, 1 left as they are, 1 failed, 1 warning.\n");
+}
+
+TEST(ReportText, ListsAtMostTheFirstFailedEntries) {
+  std::string entries;
+  for (int i = 0; i < 12; ++i) entries += entry("<Description>E" + std::to_string(i) + "</Description><Address>zz</Address>");
+  const std::string text = tabvox::failed_entries_text(report_of(table(entries)), 10);
+  EXPECT_EQ(text.substr(0, text.find('\n')), "line 2, entry \"E0\": Address \"zz\": not a hexadecimal number");
+  EXPECT_EQ(text.substr(text.rfind('\n') + 1), "… and 2 more");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 10);
+}
+
+}  // namespace
