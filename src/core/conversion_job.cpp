@@ -3,6 +3,7 @@
 #include <tinyxml2.h>
 
 #include "base_manager.h"
+#include "table_bytes.h"
 #include "table_file.h"
 
 namespace tabvox {
@@ -20,6 +21,14 @@ std::string saved_name(const std::string& save_file) {
   return slash == std::string::npos ? save_file : save_file.substr(slash);
 }
 
+// What every job shares: the walker, built first so that a console mismatch is refused before
+// the table is read, and the document read the way the table format wants.
+struct Job_steps {
+  Job_steps(Emulator* source, Emulator* target, MODE mode) : walker(source, target, mode) {}
+  Base_manager walker;
+  tinyxml2::XMLDocument document{true, tinyxml2::PRESERVE_WHITESPACE};
+};
+
 Job_result failure(const std::string& path, const std::string& problem) {
   return {false, open_failure_text, path + ": " + problem};
 }
@@ -33,15 +42,21 @@ std::string derived_save_path(const std::string& load_file) {
 
 Job_result convert_file(Emulator* source, Emulator* target, MODE mode, const std::string& load_file,
                         std::string& save_file) {
-  Base_manager walker(source, target, mode);
-  tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-  if (std::string problem = load_table(document, load_file); !problem.empty()) return failure(load_file, problem);
+  Job_steps job(source, target, mode);
+  if (std::string problem = load_table(job.document, load_file); !problem.empty()) return failure(load_file, problem);
 
   if (save_file.empty()) save_file = derived_save_path(load_file);
-  walker.convert(&document);
+  job.walker.convert(&job.document);
 
-  if (std::string problem = save_table(document, save_file); !problem.empty()) return failure(save_file, problem);
+  if (std::string problem = save_table(job.document, save_file); !problem.empty()) return failure(save_file, problem);
   return {true, success_text + saved_name(save_file), {}};
+}
+
+Bytes_result convert_bytes(Emulator* source, Emulator* target, MODE mode, std::string_view bytes) {
+  Job_steps job(source, target, mode);
+  if (std::string problem = parse_table(job.document, bytes); !problem.empty()) return {false, problem, {}};
+  job.walker.convert(&job.document);
+  return {true, {}, print_table(job.document)};
 }
 
 }  // namespace tabvox

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "emulator.h"
 
@@ -15,6 +16,13 @@ struct Job_result {
   std::string problem;  // when not saved: which file, and what was wrong with it
 };
 
+// The outcome of converting a table held in memory.
+struct Bytes_result {
+  bool converted = false;
+  std::string problem;  // when not converted: what was wrong with the table (the caller names it)
+  std::string bytes;    // when converted: the table as a file save would write it
+};
+
 // Where a table is saved when no output path is given: the input's path up to the first ".ct"
 // in its file name, then "_converted.ct" ("game.ct" -> "game_converted.ct").
 std::string derived_save_path(const std::string& load_file);
@@ -24,5 +32,9 @@ std::string derived_save_path(const std::string& load_file);
 // whole table converted. Conversion failures are thrown (Entry_error, or the walker's own).
 Job_result convert_file(Emulator* source, Emulator* target, MODE mode, const std::string& load_file,
                         std::string& save_file);
+
+// Converts the table `bytes` from `source` to `target`, with the same checks, messages and thrown
+// failures as convert_file; nothing touches a file.
+Bytes_result convert_bytes(Emulator* source, Emulator* target, MODE mode, std::string_view bytes);
 
 }  // namespace tabvox
