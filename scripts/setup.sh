@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tabvox needs to build and test; skips what is already there.
+# Given package names, it installs those instead (scripts/web.sh does).
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
 )
+(($#)) && packages=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
