@@ -206,6 +206,20 @@ class PageTest(unittest.TestCase):
             with self.subTest(mode=mode):
                 self.assert_like_command_line('epsxe205', 'epsxe1925', mode, SAMPLE)
 
+    def test_dropped_table_is_the_chosen_table(self):
+        browser.open(PAGE.as_uri())
+        browser.choose('epsxe205', 'duckstation', None)
+        browser.driver.execute_script('''
+            const files = new DataTransfer();
+            files.items.add(new File([arguments[0]], 'dropped.ct'));
+            document.getElementById('drop').dispatchEvent(
+                new DragEvent('drop', {dataTransfer: files, bubbles: true, cancelable: true}));''',
+            SAMPLE.read_text(encoding='utf-8'))
+        browser.element('#convert').click()
+        browser.wait(lambda: browser.element('#convert').is_enabled())
+        name, saved = browser.download()
+        self.assertEqual((name, saved), ('dropped_converted.ct', native('epsxe205', 'duckstation', None, SAMPLE)[1]))
+
     def test_failing_entry_is_named_and_nothing_offered(self):
         browser.open(PAGE.as_uri())
         browser.choose('epsxe205', 'duckstation', None)
