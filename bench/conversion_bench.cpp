@@ -89,7 +89,7 @@ void BM_job(benchmark::State& state) {
   const std::unique_ptr<Emulator> source(Emulator::get_instance(pair.source));
   const std::unique_ptr<Emulator> target(Emulator::get_instance(pair.target));
   for (auto _ : state) {
-    std::string save = files.output;
+    std::filesystem::path save = files.output;
     if (!tabvox::convert_file(source.get(), target.get(), pair.mode, files.table, save).saved) {
       state.SkipWithError("the job failed");
     }
@@ -157,7 +157,7 @@ void BM_job_vs_load_save(benchmark::State& state) {
     synced_ms.push_back(milliseconds_since(start));
 
     start = std::chrono::steady_clock::now();
-    std::string save = files.output;
+    std::filesystem::path save = files.output;
     if (!tabvox::convert_file(source.get(), target.get(), pair.mode, files.table, save).saved) {
       state.SkipWithError("the job failed");
     }
@@ -206,7 +206,7 @@ void BM_peak_heap(benchmark::State& state) {
       load(document);
     });
     job_peak = heap_counter::peak_during([&] {
-      std::string save = files.output;
+      std::filesystem::path save = files.output;
       tabvox::convert_file(source.get(), target.get(), pair.mode, files.table, save);
     });
   }

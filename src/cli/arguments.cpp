@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 
+#include "path_text.h"
 #include "profile_keys.h"
 
 namespace tabvox::cli {
@@ -53,7 +54,7 @@ Emulator* profile_of(const std::string& name, const char* option, std::unique_pt
 }
 
 Conversion_request checked_request(const std::string& from, const std::string& to, const std::string& mode,
-                                   const std::string& output, bool output_given, std::vector<std::string> inputs) {
+                                   const std::string& output, bool output_given, const std::vector<std::string>& inputs) {
   if (from.empty() || to.empty()) throw Usage_error{"--from and --to are both required to convert"};
   std::unique_ptr<Emulator> source_owner, target_owner;
   const Emulator* source = profile_of(from, "--from", source_owner);
@@ -75,8 +76,8 @@ Conversion_request checked_request(const std::string& from, const std::string& t
   if (inputs.empty()) throw Usage_error{"no input table given"};
   if (output_given && output.empty()) throw Usage_error{"-o needs a file path"};
   if (output_given && inputs.size() > 1) throw Usage_error{"-o can only be used with one input"};
-  request.output = output;
-  request.inputs = std::move(inputs);
+  request.output = path_from_text(output);
+  for (const std::string& input : inputs) request.inputs.push_back(path_from_text(input));
   return request;
 }
 
@@ -119,7 +120,7 @@ Command parse_arguments(int argc, const char* const* argv, std::ostream& out, st
       return {Command::list, exit_converted, {}};
     }
     return {Command::convert, exit_converted,
-            checked_request(from, to, mode, output, output_option->count() > 0, std::move(inputs))};
+            checked_request(from, to, mode, output, output_option->count() > 0, inputs)};
   } catch (const Usage_error& e) {
     err << program << ": " << e.message << "\nRun " << program << " --help for usage.\n";
     return {Command::finish, exit_usage_error, {}};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,8 @@ struct Conversion_request {
   EMU_ID from{};
   EMU_ID to{};
   MODE mode = RELATIVE;  // always RELATIVE for a relative-address target
-  std::string output;    // empty: each output path is derived from its input
-  std::vector<std::string> inputs;
+  std::filesystem::path output;  // empty: each output path is derived from its input
+  std::vector<std::filesystem::path> inputs;
 };
 
 struct Command {
@@ -26,7 +27,7 @@ struct Command {
   Conversion_request request;
 };
 
-// Parses and checks the whole command line. Help and version are printed to `out`, usage errors
+// Parses and checks the whole command line, whose words are UTF-8. Help and version are printed to `out`, usage errors
 // to `err`, and both come back as `finish` with the status to exit with.
 Command parse_arguments(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 

@@ -8,6 +8,7 @@
 
 #include "conversion_job.h"
 #include "entry_error.h"
+#include "path_text.h"
 
 namespace tabvox::cli {
 
@@ -17,10 +18,10 @@ namespace fs = std::filesystem;
 
 constexpr const char* program = "tabvox-convert";
 
-std::string full_path(const std::string& path) {
+fs::path full_path(const fs::path& path) {
   std::error_code failed;
   const fs::path absolute = fs::absolute(path, failed);
-  return failed ? path : absolute.lexically_normal().string();
+  return failed ? path : absolute.lexically_normal();
 }
 
 // The job names the file it could not load or save first; a save failure is told as such.
@@ -31,14 +32,16 @@ std::string failure_of(const std::string& input, const Job_result& result) {
 
 struct Outcome {
   bool saved = false;
-  std::string text;  // the saved file's full path, or the failure
+  std::string text;   // the failure
+  fs::path saved_to{};  // full path
 };
 
-Outcome convert_one(Emulator* source, Emulator* target, MODE mode, const std::string& input, std::string output) {
+Outcome convert_one(Emulator* source, Emulator* target, MODE mode, const fs::path& input_path, fs::path output) {
+  const std::string input = path_text(input_path);
   try {
-    const Job_result result = tabvox::convert_file(source, target, mode, input, output);
+    const Job_result result = tabvox::convert_file(source, target, mode, input_path, output);
     if (!result.saved) return {false, failure_of(input, result)};
-    return {true, full_path(output)};
+    return {true, {}, full_path(output)};
   } catch (const tabvox::Entry_error& e) {
     return {false, input + ": " + e.what()};
   } catch (const std::string& e) {
@@ -59,20 +62,21 @@ int convert_inputs(const Conversion_request& request, std::ostream& out, std::os
   bool all_saved = true;
   // Full paths written so far: no input overwrites another's output ("a.ct", "a.cta"), and no
   // input is read after an earlier one replaced it ("a.ct", "a_converted.ct").
-  std::set<std::string> written;
-  for (const std::string& input : request.inputs) {
-    const std::string output = request.output.empty() ? tabvox::derived_save_path(input) : request.output;
+  std::set<fs::path> written;
+  for (const fs::path& input : request.inputs) {
+    const fs::path output = request.output.empty() ? tabvox::derived_save_path(input) : request.output;
     Outcome outcome;
     if (written.count(full_path(output)) != 0) {
-      outcome = {false, input + ": not converted: its output " + output + " was already written for an earlier input"};
+      outcome = {false, path_text(input) + ": not converted: its output " + path_text(output) +
+                            " was already written for an earlier input"};
     } else if (written.count(full_path(input)) != 0) {
-      outcome = {false, input + ": not converted: it was replaced by the output of an earlier input"};
+      outcome = {false, path_text(input) + ": not converted: it was replaced by the output of an earlier input"};
     } else {
       outcome = convert_one(source.get(), target.get(), request.mode, input, output);
     }
     if (outcome.saved) {
-      written.insert(outcome.text);
-      out << input << ": saved to " << outcome.text << '\n';
+      written.insert(outcome.saved_to);
+      out << path_text(input) << ": saved to " << path_text(outcome.saved_to) << '\n';
     } else {
       all_saved = false;
       err << program << ": " << outcome.text << '\n';

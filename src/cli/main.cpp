@@ -1,11 +1,18 @@
+#include <filesystem>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "arguments.h"
 #include "conversion.h"
+#include "path_text.h"
 #include "profile_keys.h"
 
-int main(int argc, char** argv) {
-  using namespace tabvox::cli;
+namespace {
+
+using namespace tabvox::cli;
+
+int run(int argc, const char* const* argv) {
   const Command command = parse_arguments(argc, argv, std::cout, std::cerr);
   switch (command.action) {
     case Command::list:
@@ -18,3 +25,27 @@ int main(int argc, char** argv) {
   }
   return command.exit_status;
 }
+
+// What was printed must have arrived: a full disk or a closed pipe is a failure, not a success.
+int checked(int status) {
+  if (std::cout.flush()) return status;
+  std::cerr << "tabvox-convert: the standard output could not be written\n";
+  return status == exit_converted ? exit_input_failed : status;
+}
+
+}  // namespace
+
+#ifdef _WIN32
+// Windows hands narrow arguments over in the ANSI code page, which cannot hold every file name:
+// the wide ones become UTF-8, the text the rest of the program speaks.
+int wmain(int argc, wchar_t** wide_argv) {
+  std::vector<std::string> words;
+  for (int i = 0; i < argc; ++i) words.push_back(tabvox::path_text(std::filesystem::path(wide_argv[i])));
+  std::vector<const char*> argv;
+  for (const std::string& word : words) argv.push_back(word.c_str());
+  argv.push_back(nullptr);
+  return checked(run(argc, argv.data()));
+}
+#else
+int main(int argc, char** argv) { return checked(run(argc, argv)); }
+#endif

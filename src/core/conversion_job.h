@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -25,13 +26,13 @@ struct Bytes_result {
 
 // Where a table is saved when no output path is given: the input's path up to the first ".ct"
 // in its file name, then "_converted.ct" ("game.ct" -> "game_converted.ct").
-std::string derived_save_path(const std::string& load_file);
+std::filesystem::path derived_save_path(const std::filesystem::path& load_file);
 
 // Loads `load_file`, converts every entry from `source` to `target`, and saves the result to
 // `save_file`, which is first set to the derived path when empty. Nothing is written unless the
 // whole table converted. Conversion failures are thrown (Entry_error, or the walker's own).
-Job_result convert_file(Emulator* source, Emulator* target, MODE mode, const std::string& load_file,
-                        std::string& save_file);
+Job_result convert_file(Emulator* source, Emulator* target, MODE mode, const std::filesystem::path& load_file,
+                        std::filesystem::path& save_file);
 
 // Converts the table `bytes` from `source` to `target`, with the same checks, messages and thrown
 // failures as convert_file; nothing touches a file.

@@ -1,15 +1,11 @@
 #include "table_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <tinyxml2.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
+#include <random>
 
+#include "file_system.h"
+#include "path_text.h"
 #include "table_bytes.h"
 #include "table_printer.h"
 
@@ -21,8 +17,16 @@ using tinyxml2::XMLDocument;
 namespace {
 
 constexpr std::size_t longest_hidden_stem = 200;
+constexpr int names_tried = 100;
 
-std::string system_error_text() { return std::strerror(errno); }
+std::optional<Save_fault> injected_fault;
+
+// Runs one step of a save, unless a test made that step fail.
+template <typename Step>
+std::string save_step(Save_step step, Step&& run) {
+  if (injected_fault && injected_fault->step == step) return std::make_error_code(injected_fault->error).message();
+  return run();
+}
 
 // The first bytes of an open file, which is then read again from its start.
 std::string first_bytes(std::FILE* file) {
@@ -32,35 +36,12 @@ std::string first_bytes(std::FILE* file) {
   return std::string(start, read);
 }
 
-// False when a write failed; errno then says why.
-bool write_all(int descriptor, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      if (written == 0) errno = ENOSPC;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-// New files get the usual permissions (0666 less the umask); a replaced file keeps its own.
-mode_t mode_for(const std::string& path) {
-  struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0) return existing.st_mode & 07777;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
 // A symbolic link is written through, so that it stays a link to the file it names.
-fs::path through_link(const std::string& path) {
+fs::path through_link(const fs::path& path) {
   std::error_code error;
   if (!fs::is_symlink(path, error)) return path;
   const fs::path resolved = fs::canonical(path, error);
-  return error ? fs::path(path) : resolved;
+  return error ? path : resolved;
 }
 
 // Only plain files hold tables: opening a pipe waits for a writer, and renaming over a device
@@ -73,56 +54,76 @@ std::string not_a_plain_file(const fs::path& path) {
   return {};
 }
 
-// Why whatever is at `target` must not be replaced by a new file, or "" when it may.
-std::string replace_refusal(const fs::path& target) {
-  if (std::string refusal = not_a_plain_file(target); !refusal.empty()) return refusal;
-  // The rename would also get past a file its owner made read-only; refuse it as a write would.
-  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) {
-    return "the file cannot be replaced: " + system_error_text();
+// A hidden name beside `target`, so the final move stays on one file system. Its stem is cut,
+// between letters, so that it fits wherever the target's own name fits (255 bytes on most file
+// systems).
+fs::path hidden_name_beside(const fs::path& target) {
+  static std::mt19937 generator{std::random_device{}()};
+  constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string stem = path_text(target.filename());
+  if (stem.size() > longest_hidden_stem) {
+    std::size_t cut = longest_hidden_stem;
+    while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
+    stem.resize(cut);
   }
-  return {};
+  std::string name = "." + stem + ".";
+  for (int i = 0; i < 6; ++i) name += letters[generator() % (sizeof letters - 1)];
+  return target.parent_path() / path_from_text(name);
+}
+
+// Prints the document into `file`, has every byte put on disk and closes it.
+std::string write_out(const XMLDocument& document, file_system::New_file& file) {
+  std::string problem;
+  print_indented(document, [&](std::string_view chunk) {
+    problem = save_step(Save_step::write, [&] { return file.write(chunk); });
+    return problem.empty();
+  });
+  // Write errors such as a full disk surface at the last write, the sync or the close.
+  if (problem.empty()) problem = save_step(Save_step::sync, [&] { return file.sync(); });
+  std::string closed = file.close();
+  return problem.empty() ? closed : problem;
 }
 
 }  // namespace
 
-std::string load_table(XMLDocument& document, const std::string& path) {
+std::string load_table(XMLDocument& document, const fs::path& path) {
   if (std::string refusal = not_a_plain_file(path); !refusal.empty()) return refusal;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return system_error_text();
+  std::string problem;
+  std::FILE* file = file_system::open_for_reading(path, problem);
+  if (file == nullptr) return problem;
   std::string refusal = refusal_of_start(first_bytes(file));
   if (refusal.empty()) document.LoadFile(file);
   std::fclose(file);
   return refusal.empty() ? read_problem(document) : refusal;
 }
 
-std::string save_table(XMLDocument& document, const std::string& path) {
+std::string save_table(const XMLDocument& document, const fs::path& path) {
   if (path.empty()) return "no output path was given";
   const fs::path target = through_link(path);
-  if (std::string refusal = replace_refusal(target); !refusal.empty()) return refusal;
-
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  // A hidden name in the same folder, so the final rename stays on one file system.
-  // Shortened so that it fits wherever the target's own name fits (255 bytes on most file systems).
-  std::string hidden_name(1, '.');
-  hidden_name.append(target.filename().string(), 0, longest_hidden_stem).append(".XXXXXX");
-  std::string temporary = (folder / hidden_name).string();
-  const int descriptor = ::mkstemp(temporary.data());
-  if (descriptor < 0) return "cannot create a file in " + folder.string() + ": " + system_error_text();
-
-  // Write errors such as a full disk surface at the last write, the sync or the close.
-  bool written = print_indented(document, [descriptor](std::string_view chunk) { return write_all(descriptor, chunk); }) &&
-                 ::fsync(descriptor) == 0 && ::fchmod(descriptor, mode_for(target.string())) == 0;
-  std::string problem = written ? std::string() : system_error_text();
-  if (::close(descriptor) != 0 && written) {
-    written = false;
-    problem = system_error_text();
+  if (std::string refusal = not_a_plain_file(target); !refusal.empty()) return refusal;
+  if (std::string refusal = file_system::replace_refusal(target); !refusal.empty()) {
+    return "the file cannot be replaced: " + refusal;
   }
-  if (written && std::rename(temporary.c_str(), target.c_str()) != 0) {
-    written = false;
-    problem = system_error_text();
+
+  file_system::New_file file;
+  fs::path temporary;
+  std::string problem;
+  bool name_taken = true;
+  for (int tries = 0; name_taken && tries < names_tried; ++tries) {
+    temporary = hidden_name_beside(target);
+    problem = file.create(temporary, target, name_taken);
   }
-  if (!written) ::unlink(temporary.c_str());
+  if (!problem.empty()) {
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    return "cannot create a file in " + path_text(folder) + ": " + problem;
+  }
+
+  problem = write_out(document, file);
+  if (problem.empty()) problem = save_step(Save_step::rename, [&] { return file_system::replace(temporary, target); });
+  if (!problem.empty()) file_system::remove(temporary);
   return problem;
 }
+
+void inject_save_fault(std::optional<Save_fault> fault) { injected_fault = fault; }
 
 }  // namespace tabvox

@@ -1,22 +1,36 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
 
 namespace tinyxml2 {
 class XMLDocument;
 }
 
+// Cheat-table files: the file layer over the system's own calls (file_system.h).
 namespace tabvox {
 
 // Each returns an empty text on success, otherwise what went wrong, in words for the user
 // (the path itself is left to the caller).
 
-// Loads a cheat table; a folder, an unreadable or empty file and malformed XML are refused.
-std::string load_table(tinyxml2::XMLDocument& document, const std::string& path);
+// Loads a cheat table; a folder, an unreadable or empty file and malformed XML are refused, with
+// the checks and words of parse_table.
+std::string load_table(tinyxml2::XMLDocument& document, const std::filesystem::path& path);
 
-// Writes the document in indented form to a temporary file beside `path` and renames it over
-// `path` only when every byte is on disk, so a failed save leaves nothing behind and never
+// Writes the document as print_table prints it to a hidden file beside `path`, and moves that
+// over `path` only when every byte is on disk, so a failed save leaves nothing behind and never
 // damages a file already there (the input included).
-std::string save_table(tinyxml2::XMLDocument& document, const std::string& path);
+std::string save_table(const tinyxml2::XMLDocument& document, const std::filesystem::path& path);
+
+// For tests: the steps of a save that can be made to fail as if the system had refused them.
+enum class Save_step { write, sync, rename };
+struct Save_fault {
+  Save_step step;
+  std::errc error;
+};
+// Every later save fails at the fault's step with its error, until this is called with nothing.
+void inject_save_fault(std::optional<Save_fault> fault);
 
 }  // namespace tabvox

@@ -5,6 +5,7 @@
 
 #include "conversion_job.h"
 #include "globals.h"
+#include "path_text.h"
 #include "message_box.h"
 
 namespace {
@@ -37,7 +38,10 @@ std::string conversion_outcome(Emulator* source, Emulator* target, MODE mode) {
 }  // namespace
 
 std::string convert(Emulator* source, Emulator* target, MODE mode) {
-  const tabvox::Job_result result = tabvox::convert_file(source, target, mode, load_file, save_file);
+  std::filesystem::path save_path = tabvox::path_from_text(save_file);
+  const tabvox::Job_result result =
+      tabvox::convert_file(source, target, mode, tabvox::path_from_text(load_file), save_path);
+  save_file = tabvox::path_text(save_path);
   return result.saved ? result.message : result.message + result.problem;
 }
 

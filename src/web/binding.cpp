@@ -12,6 +12,7 @@
 #include "conversion_job.h"
 #include "emulator.h"
 #include "entry_error.h"
+#include "path_text.h"
 #include "profile_keys.h"
 
 namespace {
@@ -74,7 +75,7 @@ val convert(const std::string& from, const std::string& to, const std::string& s
 
   const std::string_view success = tabvox::success_text;
   val converted = outcome(true, std::string(success.substr(0, success.find('\n'))));
-  converted.set("name", tabvox::derived_save_path(name));
+  converted.set("name", tabvox::path_text(tabvox::derived_save_path(tabvox::path_from_text(name))));
   // A copy, so the page keeps the bytes after this function's string is gone.
   converted.set("bytes", val(emscripten::typed_memory_view(result.bytes.size(), result.bytes.data())).call<val>("slice"));
   return converted;

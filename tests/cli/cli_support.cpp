@@ -15,9 +15,10 @@ extern char** environ;
 
 namespace cli_test {
 
-Run_result run_converter(const std::vector<std::string>& arguments, const fs::path& cwd) {
+Run_result run_converter(const std::vector<std::string>& arguments, const fs::path& cwd,
+                         const fs::path& standard_output) {
   Temp_folder capture;
-  const std::string out_path = (capture.path() / "stdout").string();
+  const std::string out_path = (standard_output.empty() ? capture.path() / "stdout" : standard_output).string();
   const std::string err_path = (capture.path() / "stderr").string();
 
   std::vector<std::string> words{TABVOX_CONVERT};
@@ -42,7 +43,7 @@ Run_result run_converter(const std::vector<std::string>& arguments, const fs::pa
   }
   Run_result run;
   run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  run.out = read_file(out_path);
+  run.out = standard_output.empty() ? read_file(out_path) : std::string();
   run.err = read_file(err_path);
   return run;
 }

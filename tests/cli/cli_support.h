@@ -17,7 +17,9 @@ struct Run_result {
 };
 
 // Runs tabvox-convert with `arguments` in the folder `cwd`, standard input closed, and waits.
-Run_result run_converter(const std::vector<std::string>& arguments, const fs::path& cwd);
+// Standard output is captured, or goes to `standard_output` when one is given.
+Run_result run_converter(const std::vector<std::string>& arguments, const fs::path& cwd,
+                         const fs::path& standard_output = {});
 
 using tabvox::testing::names_in;
 using tabvox::testing::read_file;

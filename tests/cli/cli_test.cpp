@@ -181,6 +181,13 @@ TEST_F(Cli, EveryListedKeyWorksInPlaceOfItsId) {
   }
 }
 
+// What it prints is what it did: output that never arrived is a failure, not a success.
+TEST_F(Cli, FailsWhenTheStandardOutputCannotBeWritten) {
+  const Run_result result = run_converter({"--list"}, folder.path(), "/dev/full");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "tabvox-convert: the standard output could not be written\n");
+}
+
 TEST_F(Cli, PrintsItsVersion) {
   const Run_result result = run({"--version"});
   EXPECT_EQ(result.status, 0);

@@ -1,6 +1,7 @@
 // The job over a table held in memory must do exactly what the file job does with the same bytes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "conversion_job.h"
@@ -24,12 +25,12 @@ std::ostream& operator<<(std::ostream& out, const Bytes_case& c) { return out <<
 
 class BytesJob : public testing::TestWithParam<Bytes_case> {
  protected:
-  tabvox::Job_result from_file(std::string& output) {
+  tabvox::Job_result from_file(std::filesystem::path& output) {
     const auto source = profile(EPSXE_205);
     const auto target = profile(GetParam().target);
-    output = (folder / "out.ct").string();
+    output = folder / "out.ct";
     return tabvox::convert_file(source.get(), target.get(), GetParam().mode,
-                                folder.write("in.ct", GetParam().content).string(), output);
+                                folder.write("in.ct", GetParam().content), output);
   }
 
   tabvox::Bytes_result from_bytes() {
@@ -42,7 +43,7 @@ class BytesJob : public testing::TestWithParam<Bytes_case> {
 };
 
 TEST_P(BytesJob, GivesTheFileJobsBytesOrProblem) {
-  std::string output;
+  std::filesystem::path output;
   const tabvox::Job_result file = from_file(output);
   const tabvox::Bytes_result bytes = from_bytes();
   EXPECT_EQ(file.saved, GetParam().converts) << file.problem;

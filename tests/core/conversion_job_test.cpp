@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "conversion_job.h"
+#include "path_text.h"
 #include "entry_error.h"
 #include "temp_folder.h"
 #include "xml_support.h"
@@ -12,6 +13,9 @@ namespace {
 namespace fs = std::filesystem;
 using tabvox::test::profile;
 using tabvox::testing::read_file;
+
+// The separator the temporary folders' paths are written with.
+const std::string separator = tabvox::path_text(fs::path("/").make_preferred());
 
 struct Derived {
   const char* load_file;
@@ -40,7 +44,7 @@ class ConversionJob : public testing::Test {
  protected:
   std::string write(const std::string& name, const std::string& content) { return folder.write(name, content).string(); }
 
-  tabvox::Job_result run(const std::string& load_file, std::string& save_file, EMU_ID target_id = DUCKSTATION) {
+  tabvox::Job_result run(const std::string& load_file, std::filesystem::path& save_file, EMU_ID target_id = DUCKSTATION) {
     const auto source = profile(EPSXE_205);
     const auto target = profile(target_id);
     return tabvox::convert_file(source.get(), target.get(), STATIC, load_file, save_file);
@@ -56,11 +60,11 @@ const std::string table = "<CheatTable><CheatEntries><CheatEntry><Address>00D121
 
 TEST_F(ConversionJob, DerivesTheOutputAndReportsWhereItSaved) {
   const std::string input = write("game.ct", table);
-  std::string save_file;
+  std::filesystem::path save_file;
   const auto result = run(input, save_file, EPSXE_205);
   EXPECT_TRUE(result.saved);
   EXPECT_EQ(save_file, (folder.path() / "game_converted.ct").string());
-  EXPECT_EQ(result.message, "The file has been converted Successfully\nSaved to: /game_converted.ct");
+  EXPECT_EQ(result.message, "The file has been converted Successfully\nSaved to: " + separator + "game_converted.ct");
   EXPECT_EQ(read_file(save_file),
             "<CheatTable>\n    <CheatEntries>\n        <CheatEntry>\n            <Address>D12120</Address>\n"
             "        </CheatEntry>\n    </CheatEntries>\n</CheatTable>\n");
@@ -68,9 +72,9 @@ TEST_F(ConversionJob, DerivesTheOutputAndReportsWhereItSaved) {
 }
 
 TEST_F(ConversionJob, UsesAGivenOutputPathUnchanged) {
-  std::string save_file = (folder.path() / "new.xml").string();
+  std::filesystem::path save_file = (folder.path() / "new.xml").string();
   const auto result = run(write("game.ct", table), save_file);
-  EXPECT_EQ(result.message, "The file has been converted Successfully\nSaved to: /new.xml");
+  EXPECT_EQ(result.message, "The file has been converted Successfully\nSaved to: " + separator + "new.xml");
   EXPECT_EQ(save_file, (folder.path() / "new.xml").string());
   EXPECT_NE(read_file(save_file).find("6D16D8"), std::string::npos);
 }
@@ -78,7 +82,7 @@ TEST_F(ConversionJob, UsesAGivenOutputPathUnchanged) {
 TEST_F(ConversionJob, SavedNameWithoutSlashIsShownWhole) {
   const fs::path previous = fs::current_path();
   fs::current_path(folder.path());
-  std::string save_file = "out.ct";
+  std::filesystem::path save_file = "out.ct";
   const auto result = run(write("game.ct", table), save_file);
   fs::current_path(previous);
   EXPECT_EQ(result.message, "The file has been converted Successfully\nSaved to: out.ct");
@@ -86,14 +90,14 @@ TEST_F(ConversionJob, SavedNameWithoutSlashIsShownWhole) {
 
 TEST_F(ConversionJob, ConvertingOntoTheInputReplacesIt) {
   const std::string input = write("game.ct", table);
-  std::string save_file = input;
+  std::filesystem::path save_file = input;
   EXPECT_TRUE(run(input, save_file).saved);
   EXPECT_NE(read_file(input).find("6D16D8"), std::string::npos);
   EXPECT_EQ(files_in_folder(), 1u);
 }
 
 TEST_F(ConversionJob, TablesWithoutEntriesAreSavedAsTheyAre) {
-  std::string save_file;
+  std::filesystem::path save_file;
   const auto result = run(write("notes.ct", "<Notes><CheatEntries/></Notes>"), save_file);
   EXPECT_TRUE(result.saved);
   EXPECT_EQ(read_file(save_file), "<Notes>\n    <CheatEntries/>\n</Notes>\n");
@@ -111,7 +115,7 @@ class UnloadableInput : public ConversionJob, public testing::WithParamInterface
 
 TEST_P(UnloadableInput, IsReportedAndNothingIsWritten) {
   const std::string input = GetParam().content ? write("in.ct", GetParam().content) : (folder.path() / "in.ct").string();
-  std::string save_file;
+  std::filesystem::path save_file;
   const auto result = run(input, save_file);
   EXPECT_FALSE(result.saved);
   EXPECT_EQ(result.message, "enable to open the file\n");
@@ -129,25 +133,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConversionJob, AFolderIsNotATable) {
-  std::string save_file;
+  std::filesystem::path save_file;
   const auto result = run(folder.path().string(), save_file);
   EXPECT_EQ(result.message, "enable to open the file\n");
   EXPECT_EQ(result.problem, folder.path().string() + ": it is a folder, not a file");
 }
 
 TEST_F(ConversionJob, UnwritableOutputIsReportedWithTheSameText) {
-  std::string save_file = (folder.path() / "no such folder" / "out.ct").string();
+  std::filesystem::path save_file = (folder.path() / "no such folder" / "out.ct").string();
   const auto result = run(write("game.ct", table), save_file);
   EXPECT_FALSE(result.saved);
   EXPECT_EQ(result.message, "enable to open the file\n");
-  EXPECT_NE(result.problem.find("No such file or directory"), std::string::npos) << result.problem;
+  EXPECT_EQ(result.problem.rfind(tabvox::path_text(save_file) + ": cannot create a file in ", 0), 0u) << result.problem;
 }
 
 TEST_F(ConversionJob, AFailingEntryWritesNothingButTheDerivedNameIsKept) {
   const std::string input = write("game.ct", "<CheatTable><CheatEntries><CheatEntry><Address>zz</Address>"
                                              "</CheatEntry></CheatEntries></CheatTable>");
   const std::string existing = write("game_converted.ct", "precious");
-  std::string save_file;
+  std::filesystem::path save_file;
   EXPECT_THROW(run(input, save_file), tabvox::Entry_error);
   EXPECT_EQ(save_file, existing);
   EXPECT_EQ(read_file(existing), "precious");
@@ -155,7 +159,7 @@ TEST_F(ConversionJob, AFailingEntryWritesNothingButTheDerivedNameIsKept) {
 }
 
 TEST_F(ConversionJob, ConsoleMismatchWritesNothing) {
-  std::string save_file;
+  std::filesystem::path save_file;
   EXPECT_THROW(run(write("game.ct", table), save_file, MELONDS_093), std::string);
   EXPECT_EQ(files_in_folder(), 1u);
 }

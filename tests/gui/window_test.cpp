@@ -19,6 +19,7 @@
 #include "globals.h"
 #include "gui_exception.h"
 #include "main_window.h"
+#include "path_text.h"
 #include "resource_folder.h"
 
 namespace {
@@ -372,9 +373,9 @@ class Window_test : public QObject {
     QCOMPARE(panel().filename_save->text(), save.isEmpty() ? QString() : path(save));
 
     // The window must hand the core the chosen profiles and style.
-    std::string expected_path = path("expected.ct").toStdString();
+    std::filesystem::path expected_path = tabvox::path_from_text(path("expected.ct").toStdString());
     const tabvox::Job_result expected = tabvox::convert_file(
-        emulator_list[0], emulator_list[target.toInt() - 1], MODE(mode), input.toStdString(), expected_path);
+        emulator_list[0], emulator_list[target.toInt() - 1], MODE(mode), tabvox::path_from_text(input.toStdString()), expected_path);
     QVERIFY(expected.saved);
     QCOMPARE(read_file(path(written)), read_file(path("expected.ct")));
     QVERIFY(read_file(path(written)) != read_file(input));

@@ -16,6 +16,7 @@
 #include "conversion_job.h"
 #include "entry_error.h"
 #include "hex_number.h"
+#include "temp_folder.h"
 #include "tree_compare.h"
 
 namespace {
@@ -146,13 +147,10 @@ std::unique_ptr<XMLDocument> load(const fs::path& path) {
 class Real_table_test : public ::testing::TestWithParam<Real_table> {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tabvox-real-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
+    folder = temporary.path();
     input = fs::path(REAL_TABLES_DIR) / GetParam().file;
     original = load(input);
   }
-  void TearDown() override { fs::remove_all(folder); }
 
   // Runs the job; on an entry failure checks it names the expected entry and wrote nothing.
   bool convert(EMU_ID source, EMU_ID target, MODE mode, const fs::path& from, const fs::path& to) {
@@ -160,10 +158,10 @@ class Real_table_test : public ::testing::TestWithParam<Real_table> {
         has_module_base(source) ? GetParam().from_static_source : GetParam().from_relative_source;
     auto source_profile = profile(source);
     auto target_profile = profile(target);
-    std::string save_file = to.string();
+    std::filesystem::path save_file = to;
     try {
       const tabvox::Job_result result =
-          tabvox::convert_file(source_profile.get(), target_profile.get(), mode, from.string(), save_file);
+          tabvox::convert_file(source_profile.get(), target_profile.get(), mode, from, save_file);
       EXPECT_TRUE(result.saved) << result.problem;
       EXPECT_FALSE(expected) << "expected entry \"" << expected->description << "\" to fail";
       return result.saved;
@@ -178,6 +176,7 @@ class Real_table_test : public ::testing::TestWithParam<Real_table> {
     }
   }
 
+  const tabvox::testing::Temp_folder temporary;
   fs::path folder;
   fs::path input;
   std::unique_ptr<XMLDocument> original;

@@ -1,56 +1,36 @@
 // A save that cannot finish leaves nothing behind and never damages what was there: not the
-// input, not a file already at the output path. Full disks are simulated with a file-size limit
-// in a child process; read-only places by dropping root's override of file permissions there.
+// input, not a file already at the output path. The system's refusals of a save's steps are
+// injected in this process; read-only places are made by dropping root's override of file
+// permissions in a child process.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "robustness_support.h"
+#include "table_file.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
 namespace fs = std::filesystem;
+using tabvox::Save_step;
 using tabvox::testing::Temp_folder;
-using tabvox::testing::exit_status_in_child;
 using tabvox::testing::read_file;
 
-// Large enough that its converted form cannot fit under the file-size limit below.
-std::string large_table() {
+std::string table() {
   std::string entries;
   for (int i = 0; i < 200; ++i) {
     entries += "    <CheatEntry>\n      <Description>\"Entry " + std::to_string(i) +
                "\"</Description>\n      <Address>00D12120</Address>\n    </CheatEntry>\n";
   }
   return tabvox::testing::table_with(entries);
-}
-
-constexpr rlim_t file_size_limit = 4096;
-
-// Exit status of the child: 0 when the save itself was refused as a failure (not the load,
-// which would prove nothing), 1 otherwise.
-int save_refused(const tabvox::Job_result& result, const fs::path& output) {
-  const bool names_output = result.problem.rfind(output.string() + ": ", 0) == 0;
-  return !result.saved && result.message == tabvox::open_failure_text && names_output ? 0 : 1;
-}
-
-int convert_on_a_full_disk(const fs::path& input, const fs::path& output) {
-  // Writing past the limit then fails with EFBIG instead of killing the process.
-  std::signal(SIGXFSZ, SIG_IGN);
-  const rlimit limit{file_size_limit, file_size_limit};
-  if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
-  return save_refused(tabvox::testing::convert_to_epsxe_170(input, output), output);
-}
-
-// Root may write anywhere; an ordinary identity makes permissions count.
-int convert_without_root(const fs::path& input, const fs::path& output) {
-  if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 2;
-  return save_refused(tabvox::testing::convert_to_epsxe_170(input, output), output);
 }
 
 class Data_safety_test : public ::testing::Test {
@@ -61,37 +41,92 @@ class Data_safety_test : public ::testing::Test {
     input = folder.write("table.ct", original);
   }
 
-  const std::string original = large_table();
+  const std::string original = table();
   Temp_folder folder;
   fs::path input;
 };
 
-TEST_F(Data_safety_test, full_disk_leaves_no_file_behind) {
-  const fs::path output = folder.path() / "out.ct";
-  EXPECT_EQ(exit_status_in_child([&] { return convert_on_a_full_disk(input, output); }), 0);
+struct Refused_step {
+  const char* name;
+  Save_step step;
+  std::errc error;
+};
+
+void PrintTo(const Refused_step& refused, std::ostream* out) { *out << refused.name; }
+
+const Refused_step refused_steps[] = {
+    {"write_on_a_full_disk", Save_step::write, std::errc::no_space_on_device},
+    {"sync_with_a_failing_disk", Save_step::sync, std::errc::io_error},
+    {"rename_refused", Save_step::rename, std::errc::permission_denied},
+};
+
+class Refused_save_step : public Data_safety_test, public ::testing::WithParamInterface<Refused_step> {
+ protected:
+  void SetUp() override {
+    Data_safety_test::SetUp();
+    tabvox::inject_save_fault(tabvox::Save_fault{GetParam().step, GetParam().error});
+  }
+  void TearDown() override { tabvox::inject_save_fault(std::nullopt); }
+
+  // The save itself must be what failed, named with the system's words, not the load.
+  void expect_save_refused(const fs::path& output) {
+    const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, output);
+    EXPECT_FALSE(result.saved);
+    EXPECT_EQ(result.message, tabvox::open_failure_text);
+    EXPECT_EQ(result.problem, output.string() + ": " + std::make_error_code(GetParam().error).message());
+  }
+};
+
+TEST_P(Refused_save_step, leaves_no_file_behind) {
+  expect_save_refused(folder.path() / "out.ct");
   EXPECT_EQ(folder.names(), std::vector<std::string>{"table.ct"});
   EXPECT_EQ(read_file(input), original);
 }
 
-TEST_F(Data_safety_test, full_disk_keeps_a_file_already_at_the_output_path) {
+TEST_P(Refused_save_step, keeps_a_file_already_at_the_output_path) {
   const fs::path output = folder.write("out.ct", "what the user had before");
-  EXPECT_EQ(exit_status_in_child([&] { return convert_on_a_full_disk(input, output); }), 0);
+  expect_save_refused(output);
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"out.ct", "table.ct"}));
   EXPECT_EQ(read_file(output), "what the user had before");
 }
 
-TEST_F(Data_safety_test, full_disk_while_converting_onto_the_input_keeps_the_input) {
-  EXPECT_EQ(exit_status_in_child([&] { return convert_on_a_full_disk(input, input); }), 0);
+TEST_P(Refused_save_step, keeps_the_input_when_converting_onto_it) {
+  expect_save_refused(input);
   EXPECT_EQ(folder.names(), std::vector<std::string>{"table.ct"});
   EXPECT_EQ(read_file(input), original);
 }
 
+INSTANTIATE_TEST_SUITE_P(Steps, Refused_save_step, ::testing::ValuesIn(refused_steps),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Exit status 0 when the save to `output` was refused as a failure (not the load, which would
+// prove nothing). Root may write anywhere on POSIX systems, so there an ordinary identity is
+// taken on in a child process to make permissions count.
+int refused_without_override(const fs::path& input, const fs::path& output) {
+  const auto refused = [&] {
+    const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, output);
+    const bool names_output = result.problem.rfind(output.string() + ": ", 0) == 0;
+    return !result.saved && result.message == tabvox::open_failure_text && names_output ? 0 : 1;
+  };
+#ifdef _WIN32
+  return refused();
+#else
+  return tabvox::testing::exit_status_in_child([&] {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 2;
+    return refused();
+  });
+#endif
+}
+
 TEST_F(Data_safety_test, read_only_folder_leaves_no_file_behind) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a folder's read-only attribute does not keep new files out on Windows";
+#endif
   const fs::path locked = folder.path() / "locked";
   fs::create_directory(locked);
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-  EXPECT_EQ(exit_status_in_child([&] { return convert_without_root(input, locked / "out.ct"); }), 0);
+  EXPECT_EQ(refused_without_override(input, locked / "out.ct"), 0);
   EXPECT_TRUE(fs::is_empty(locked));
   EXPECT_EQ(read_file(input), original);
 }
@@ -99,12 +134,15 @@ TEST_F(Data_safety_test, read_only_folder_leaves_no_file_behind) {
 TEST_F(Data_safety_test, read_only_file_at_the_output_path_is_not_replaced) {
   const fs::path output = folder.write("out.ct", "protected by its owner");
   fs::permissions(output, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  EXPECT_EQ(exit_status_in_child([&] { return convert_without_root(input, output); }), 0);
+  EXPECT_EQ(refused_without_override(input, output), 0);
   EXPECT_EQ(read_file(output), "protected by its owner");
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"out.ct", "table.ct"}));
 }
 
 TEST_F(Data_safety_test, converting_onto_the_input_replaces_it_whole_and_keeps_its_permissions) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows files have no POSIX permission bits";
+#endif
   fs::permissions(input, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
   const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, input);
@@ -118,6 +156,9 @@ TEST_F(Data_safety_test, converting_onto_the_input_replaces_it_whole_and_keeps_i
 }
 
 TEST_F(Data_safety_test, a_link_is_written_through_and_stays_a_link) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links on Windows need a privilege the tests do not have";
+#endif
   const fs::path link = folder.path() / "link.ct";
   fs::create_symlink("table.ct", link);
 
@@ -130,6 +171,9 @@ TEST_F(Data_safety_test, a_link_is_written_through_and_stays_a_link) {
 }
 
 TEST_F(Data_safety_test, a_pipe_at_the_output_path_is_refused_and_kept) {
+#ifdef _WIN32
+  GTEST_SKIP() << "named pipes in folders are POSIX";
+#else
   const fs::path pipe = folder.path() / "out.ct";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
 
@@ -139,6 +183,7 @@ TEST_F(Data_safety_test, a_pipe_at_the_output_path_is_refused_and_kept) {
   EXPECT_EQ(result.problem, pipe.string() + ": it is not a regular file");
   EXPECT_TRUE(fs::is_fifo(pipe));
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"out.ct", "table.ct"}));
+#endif
 }
 
 }  // namespace

@@ -3,9 +3,7 @@
 // everything but the addresses kept.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <tinyxml2.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <memory>
@@ -16,8 +14,14 @@
 #include "entry_error.h"
 #include "base_manager.h"
 #include "robustness_support.h"
+#include "path_text.h"
 #include "table_bytes.h"
 #include "tree_compare.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -167,8 +171,8 @@ TEST_P(Accepted_input_test, converts_the_address_and_keeps_the_rest) {
 
   tinyxml2::XMLDocument before(true, tinyxml2::PRESERVE_WHITESPACE);
   tinyxml2::XMLDocument after(true, tinyxml2::PRESERVE_WHITESPACE);
-  ASSERT_EQ(before.LoadFile(input.c_str()), tinyxml2::XML_SUCCESS);
-  ASSERT_EQ(after.LoadFile(output.c_str()), tinyxml2::XML_SUCCESS) << after.ErrorStr();
+  ASSERT_EQ(before.Parse(GetParam().bytes.data(), GetParam().bytes.size()), tinyxml2::XML_SUCCESS);
+  ASSERT_EQ(after.Parse(saved.data(), saved.size()), tinyxml2::XML_SUCCESS) << after.ErrorStr();
   EXPECT_EQ(tabvox::testing::difference_outside_addresses(before, after), "");
 }
 
@@ -193,12 +197,12 @@ TEST(Nesting, relative_rewrite_at_the_limit_writes_a_table_one_level_deeper) {
   const fs::path output = folder.path() / "out.ct";
   const std::unique_ptr<Emulator> source(Emulator::get_instance(EPSXE_205));
   const std::unique_ptr<Emulator> target(Emulator::get_instance(DUCKSTATION));
-  std::string save_file = output.string();
+  std::filesystem::path save_file = output;
 
-  ASSERT_TRUE(tabvox::convert_file(source.get(), target.get(), RELATIVE, input.string(), save_file).saved);
+  ASSERT_TRUE(tabvox::convert_file(source.get(), target.get(), RELATIVE, input, save_file).saved);
 
   tinyxml2::XMLDocument reread;
-  EXPECT_EQ(reread.LoadFile(output.c_str()), tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED);
+  EXPECT_EQ(reread.Parse(tabvox::testing::read_file(output).c_str()), tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED);
 }
 
 // A location below the target's console memory wraps to a sixteen-digit address that the
@@ -213,9 +217,9 @@ TEST(Wrapped_addresses, are_refused_on_the_way_back_with_the_entry_named) {
 
   const std::unique_ptr<Emulator> source(Emulator::get_instance(EPSXE_170));
   const std::unique_ptr<Emulator> target(Emulator::get_instance(EPSXE_205));
-  std::string save_file = (folder.path() / "back.ct").string();
+  std::filesystem::path save_file = (folder.path() / "back.ct");
   try {
-    tabvox::convert_file(source.get(), target.get(), STATIC, there.string(), save_file);
+    tabvox::convert_file(source.get(), target.get(), STATIC, there, save_file);
     FAIL() << "the wrapped address was read";
   } catch (const tabvox::Entry_error& error) {
     EXPECT_THAT(error.what(), HasSubstr("entry \"Max HP\": Address \"FFFFFFFFFFC3A100\": number out of the signed"));
@@ -240,6 +244,9 @@ TEST(Entry_messages, shorten_long_descriptions_between_letters) {
 
 // Opening a pipe waits for a writer; the job must refuse it at once instead of hanging.
 TEST(Special_inputs, a_pipe_is_refused_without_waiting_for_a_writer) {
+#ifdef _WIN32
+  GTEST_SKIP() << "named pipes in folders are POSIX";
+#else
   const Temp_folder folder;
   const fs::path pipe = folder.path() / "table.ct";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
@@ -250,6 +257,7 @@ TEST(Special_inputs, a_pipe_is_refused_without_waiting_for_a_writer) {
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(folder.names(), std::vector<std::string>{"table.ct"});
+#endif
 }
 
 // The save writes a hidden file beside the target first; that name must fit too.
@@ -273,14 +281,15 @@ TEST(Paths, spaces_and_non_ascii_letters_in_folder_and_file_names) {
   std::ofstream(input, std::ios::binary) << table_with(plain_entry("00D12120"));
   const std::unique_ptr<Emulator> source(Emulator::get_instance(EPSXE_205));
   const std::unique_ptr<Emulator> target(Emulator::get_instance(EPSXE_170));
-  std::string save_file;  // derived from the input's name
+  std::filesystem::path save_file;  // derived from the input's name
 
-  const tabvox::Job_result result = tabvox::convert_file(source.get(), target.get(), STATIC, input.string(), save_file);
+  const tabvox::Job_result result = tabvox::convert_file(source.get(), target.get(), STATIC, input, save_file);
 
   const fs::path expected = subfolder / fs::u8path(u8"Spiel f\u00fcr J\u00fcrgen_converted.ct");
   ASSERT_TRUE(result.saved) << result.problem;
-  EXPECT_EQ(save_file, expected.string());
-  EXPECT_EQ(result.message, tabvox::success_text + ("/" + expected.filename().string()));
+  EXPECT_EQ(save_file, expected);
+  EXPECT_EQ(result.message, tabvox::success_text + tabvox::path_text(fs::path("/").make_preferred()) +
+                                tabvox::path_text(expected.filename()));
   EXPECT_THAT(tabvox::testing::read_file(expected), HasSubstr(converted_address));
 }
 

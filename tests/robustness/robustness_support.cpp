@@ -1,13 +1,15 @@
 #include "robustness_support.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace tabvox::testing {
 
@@ -21,10 +23,11 @@ std::string table_with(const std::string& entries) {
 Job_result convert_to_epsxe_170(const fs::path& input, const fs::path& output) {
   const std::unique_ptr<Emulator> source(Emulator::get_instance(EPSXE_205));
   const std::unique_ptr<Emulator> target(Emulator::get_instance(EPSXE_170));
-  std::string save_file = output.string();
-  return convert_file(source.get(), target.get(), STATIC, input.string(), save_file);
+  std::filesystem::path save_file = output;
+  return convert_file(source.get(), target.get(), STATIC, input, save_file);
 }
 
+#ifndef _WIN32
 int exit_status_in_child(const std::function<int()>& step) {
   const pid_t child = ::fork();
   if (child == 0) ::_exit(step());
@@ -32,5 +35,6 @@ int exit_status_in_child(const std::function<int()>& step) {
   if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
 }
+#endif
 
 }  // namespace tabvox::testing

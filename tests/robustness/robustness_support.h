@@ -21,8 +21,10 @@ Job_result convert_to_epsxe_170(const std::filesystem::path& input, const std::f
 inline constexpr const char* epsxe_205_address = "00D12120";
 inline constexpr const char* epsxe_170_address = "94C120";
 
+#ifndef _WIN32
 // Runs `step` in a forked child, so that resource limits or a dropped identity stay there, and
 // returns the child's exit status (-1 when it did not exit normally).
 int exit_status_in_child(const std::function<int()>& step);
+#endif
 
 }  // namespace tabvox::testing

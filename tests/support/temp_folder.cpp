@@ -1,9 +1,8 @@
 #include "temp_folder.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -12,9 +11,16 @@ namespace tabvox::testing {
 namespace fs = std::filesystem;
 
 Temp_folder::Temp_folder() {
-  std::string pattern = (fs::temp_directory_path() / "tabvox-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
-  path_ = pattern;
+  static std::mt19937 generator{std::random_device{}()};
+  for (int tries = 0; tries < 100; ++tries) {
+    const fs::path candidate = fs::temp_directory_path() / ("tabvox-test-" + std::to_string(generator()));
+    if (fs::create_directory(candidate)) {
+      fs::permissions(candidate, fs::perms::owner_all, fs::perm_options::replace);
+      path_ = candidate;
+      return;
+    }
+  }
+  throw std::runtime_error("cannot create a temporary folder");
 }
 
 Temp_folder::~Temp_folder() {
@@ -38,7 +44,10 @@ std::vector<std::string> Temp_folder::names() const { return names_in(path_); }
 
 std::vector<std::string> names_in(const fs::path& folder) {
   std::vector<std::string> all;
-  for (const auto& entry : fs::directory_iterator(folder)) all.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::u8string name = entry.path().filename().u8string();
+    all.emplace_back(name.begin(), name.end());
+  }
   std::sort(all.begin(), all.end());
   return all;
 }
