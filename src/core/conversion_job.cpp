@@ -6,6 +6,7 @@
 
 #include "base_manager.h"
 #include "path_text.h"
+#include "table_bytes.h"
 #include "table_file.h"
 
 namespace tabvox {
@@ -92,6 +93,21 @@ Job_result convert_file(Emulator* source, Emulator* target, MODE mode, const std
     result.message = success_text + saved_name(save_file);
   }
   return result;
+}
+
+Bytes_result convert_bytes(Emulator* source, Emulator* target, MODE mode, std::string_view bytes,
+                           const std::filesystem::path& name) {
+  tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+  Bytes_result converted;
+  if (std::string problem = parse_table(document, bytes); !problem.empty()) {
+    fail(converted.result, Job_stage::load, name, std::move(problem));
+    return converted;
+  }
+  converted.result = convert_document(source, target, mode, document, name);
+  if (converted.result.failure) return converted;
+  converted.bytes = print_table(document);
+  converted.result.message = success_text + path_text(derived_save_path(name).filename());
+  return converted;
 }
 
 }  // namespace tabvox

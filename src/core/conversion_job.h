@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "conversion_report.h"
 #include "emulator.h"
@@ -41,6 +42,13 @@ struct Job_result {
 // A dry run does everything but write: every check and every message are those of a real one.
 enum class Save_mode : std::uint8_t { write, dry_run };
 
+// A table converted in memory: the job's result and, when it converted, the bytes a file save
+// would write.
+struct Bytes_result {
+  Job_result result;
+  std::string bytes;
+};
+
 // Where a table is saved when no output path is given: the input's path up to the first ".ct"
 // in its file name, then "_converted.ct" ("game.ct" -> "game_converted.ct").
 std::filesystem::path derived_save_path(const std::filesystem::path& load_file);
@@ -56,5 +64,11 @@ Job_result convert_document(Emulator* source, Emulator* target, MODE mode, tinyx
 // whole table converted.
 Job_result convert_file(Emulator* source, Emulator* target, MODE mode, const std::filesystem::path& load_file,
                         std::filesystem::path& save_file, Save_mode save_mode = Save_mode::write);
+
+// Converts the table `bytes`, which the user knows as `name`, from `source` to `target` with the
+// same checks, report and failures as convert_file; nothing touches a file. The success message
+// names the derived output name ("game.ct" -> "game_converted.ct").
+Bytes_result convert_bytes(Emulator* source, Emulator* target, MODE mode, std::string_view bytes,
+                           const std::filesystem::path& name);
 
 }  // namespace tabvox

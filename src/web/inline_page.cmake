@@ -1,0 +1,27 @@
+# Writes PAGE from SOURCE/page.html with the style, the page script and the worker source
+# (the module MODULE followed by worker.js) and the icon ICON inlined, so that the page is one self-contained file.
+file(READ ${SOURCE}/page.css STYLE)
+file(READ ${SOURCE}/page.js PAGE_SCRIPT)
+file(READ ${MODULE} module)
+file(READ ${SOURCE}/worker.js worker)
+set(WORKER_SCRIPT "${module}\n${worker}")
+
+# Inlined text ends its element at the first closing tag; "<!--" changes how a script is read.
+foreach(part STYLE PAGE_SCRIPT WORKER_SCRIPT)
+  string(TOLOWER "${${part}}" lower)
+  foreach(breaker "</script" "</style" "<!--")
+    string(FIND "${lower}" "${breaker}" found)
+    if(NOT found EQUAL -1)
+      message(FATAL_ERROR "${part} holds \"${breaker}\" and cannot be inlined into the page")
+    endif()
+  endforeach()
+endforeach()
+
+# The window's icon as the favicon, in a data URL inside a double-quoted attribute.
+file(READ ${ICON} FAVICON)
+string(REPLACE "%" "%25" FAVICON "${FAVICON}")
+string(REPLACE "#" "%23" FAVICON "${FAVICON}")
+string(REPLACE "\"" "'" FAVICON "${FAVICON}")
+string(REPLACE "\n" " " FAVICON "${FAVICON}")
+
+configure_file(${SOURCE}/page.html ${PAGE} @ONLY)
