@@ -16,7 +16,8 @@ template <typename T>
 T* Text_store::Blocks<T>::take(std::size_t count) {
   if (count > left) {
     const std::size_t size = std::max(count, block_bytes / sizeof(T));
-    blocks.push_back(std::make_unique_for_overwrite<T[]>(size));
+    // Left uninitialised, as std::make_unique_for_overwrite would (which not every library has).
+    blocks.push_back(std::unique_ptr<T[]>(new T[size]));
     next = blocks.back().get();
     left = size;
   }
