@@ -11,16 +11,27 @@ else()
   find_package(tinyxml2 REQUIRED)
 endif()
 
+# A header-only library of the native /usr/include for a cross build, seen through a folder of
+# its own so that the cross compiler never reads the rest of the native headers.
+function(tabvox_native_headers target header folder)
+  find_path(headers_of_${folder} ${header} PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/headers/${folder})
+  file(CREATE_LINK ${headers_of_${folder}}/${folder} ${CMAKE_BINARY_DIR}/headers/${folder}/${folder} SYMBOLIC)
+  add_library(${target} INTERFACE IMPORTED GLOBAL)
+  target_include_directories(${target} INTERFACE ${CMAKE_BINARY_DIR}/headers/${folder})
+endfunction()
+
 if(CMAKE_CROSSCOMPILING)
-  # Header-only. Seen through a folder of their own, so the cross compiler never reads the rest
-  # of the native /usr/include.
-  find_path(TABVOX_CLI11_HEADERS CLI/CLI.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/cli11)
-  file(CREATE_LINK ${TABVOX_CLI11_HEADERS}/CLI ${CMAKE_BINARY_DIR}/cli11/CLI SYMBOLIC)
-  add_library(CLI11::CLI11 INTERFACE IMPORTED)
-  target_include_directories(CLI11::CLI11 INTERFACE ${CMAKE_BINARY_DIR}/cli11)
+  tabvox_native_headers(CLI11::CLI11 CLI/CLI.hpp CLI)
+  tabvox_native_headers(nlohmann_json::nlohmann_json nlohmann/json.hpp nlohmann)
+  # Debian builds toml++ as a shared library for the machine itself; its headers alone are the
+  # whole library too.
+  tabvox_native_headers(tomlplusplus::tomlplusplus toml++/toml.h toml++)
+  target_compile_definitions(tomlplusplus::tomlplusplus INTERFACE TOML_HEADER_ONLY=1)
 else()
   find_package(CLI11 REQUIRED)
+  find_package(nlohmann_json 3 REQUIRED)
+  find_package(tomlplusplus REQUIRED)
 endif()
 
 set(TABVOX_GOOGLETEST_SOURCE "" CACHE PATH "GoogleTest's source folder, built instead of the installed library")

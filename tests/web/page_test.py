@@ -60,7 +60,7 @@ BAD_ENTRY_TABLE = b'''<?xml version="1.0" encoding="utf-8"?>
 
 def native(source, target, mode, table):
     """What the command line does with `table` (run from its folder by its file name):
-    (True, converted bytes) or (False, its message after "tabvox-convert: ")."""
+    (True, converted bytes) or (False, its message lines, each after "tabvox-convert: ")."""
     with tempfile.TemporaryDirectory() as folder:
         output = pathlib.Path(folder) / 'out.ct'
         command = [str(CONVERTER), '--from', source, '--to', target, '-o', str(output), table.name]
@@ -69,7 +69,8 @@ def native(source, target, mode, table):
         run = subprocess.run(command, cwd=table.parent, capture_output=True, text=True)
         if run.returncode == 0:
             return True, output.read_bytes()
-        return False, run.stderr.strip().removeprefix('tabvox-convert: ')
+        lines = run.stderr.strip().splitlines()
+        return False, '\n'.join(line.removeprefix('tabvox-convert: ') for line in lines)
 
 
 class Browser:
