@@ -79,6 +79,10 @@ TEST(ProfilesFile, TheShippedExampleReads) {
 }
 
 TEST(ProfilesFile, DefaultPlaceFollowsTheEnvironment) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the default place follows the XDG rules of POSIX desktops; on Windows a profiles file is named "
+                  "with --profiles";
+#endif
   struct Place {
     const char* xdg_config_home;
     const char* home;
