@@ -24,7 +24,7 @@ struct Fault {
   std::string what;
 };
 
-std::string quoted(std::string_view text) {
+std::string in_quotes(std::string_view text) {
   std::string result(1, '"');
   result.append(text);
   result += '"';
@@ -49,7 +49,7 @@ class Profile_reader {
   Profile_definition read() {
     for (auto&& [field, value] : table) {
       if (std::find(known_fields.begin(), known_fields.end(), field.str()) == known_fields.end()) {
-        fault(field.source(), "unknown field " + quoted(field.str()));
+        fault(field.source(), "unknown field " + in_quotes(field.str()));
       }
     }
     Profile_definition definition;
@@ -67,7 +67,7 @@ class Profile_reader {
   void fault(const toml::source_region& where, std::string what) { faults.push_back({where.begin, std::move(what)}); }
 
   void missing(std::string_view field, const std::string& reason = "") {
-    fault(table.source(), "missing field " + quoted(field) + reason);
+    fault(table.source(), "missing field " + in_quotes(field) + reason);
   }
 
   std::optional<std::string> text(std::string_view field) {
@@ -78,11 +78,11 @@ class Profile_reader {
     }
     const auto* value = node->as_string();
     if (value == nullptr) {
-      fault(node->source(), quoted(field) + " must be a text in double quotes");
+      fault(node->source(), in_quotes(field) + " must be a text in double quotes");
     } else if (value->get().empty()) {
-      fault(node->source(), quoted(field) + " must not be empty");
+      fault(node->source(), in_quotes(field) + " must not be empty");
     } else if (has_control_character(value->get())) {
-      fault(node->source(), quoted(field) + " must not hold control characters");
+      fault(node->source(), in_quotes(field) + " must not hold control characters");
     } else {
       return value->get();
     }
@@ -93,7 +93,7 @@ class Profile_reader {
   std::optional<std::uint64_t> number(const toml::node& node, std::string_view field) {
     if (const auto* integer = node.as_integer()) {
       if (integer->get() >= 0) return static_cast<std::uint64_t>(integer->get());
-      fault(node.source(), quoted(field) + " must not be negative");
+      fault(node.source(), in_quotes(field) + " must not be negative");
       return std::nullopt;
     }
     if (const auto* string = node.as_string()) {
@@ -102,17 +102,17 @@ class Profile_reader {
       if (negative) digits.remove_prefix(1);
       if (is_hex_number(digits)) {
         if (negative) {
-          fault(node.source(), quoted(field) + " must not be negative");
+          fault(node.source(), in_quotes(field) + " must not be negative");
           return std::nullopt;
         }
         if (digits.size() >= 2 && (digits[1] == 'x' || digits[1] == 'X')) digits.remove_prefix(2);
         std::uint64_t value = 0;
         if (std::from_chars(digits.data(), digits.data() + digits.size(), value, 16).ec == std::errc()) return value;
-        fault(node.source(), quoted(field) + " is too large: it must fit in 64 bits");
+        fault(node.source(), in_quotes(field) + " is too large: it must fit in 64 bits");
         return std::nullopt;
       }
     }
-    fault(node.source(), quoted(field) + " must be a number: an integer such as 0x1F00 or a text of hexadecimal digits");
+    fault(node.source(), in_quotes(field) + " must be a number: an integer such as 0x1F00 or a text of hexadecimal digits");
     return std::nullopt;
   }
 
@@ -124,14 +124,14 @@ class Profile_reader {
     }
     const std::optional<std::uint64_t> value = number(*node, field);
     if (value == 0) {
-      fault(node->source(), quoted(field) + " must not be 0");
+      fault(node->source(), in_quotes(field) + " must not be 0");
       return std::nullopt;
     }
     return value;
   }
 
   void refuse_if_given(std::string_view field, const std::string& why) {
-    if (const toml::node* node = table.get(field)) fault(node->source(), quoted(field) + why);
+    if (const toml::node* node = table.get(field)) fault(node->source(), in_quotes(field) + why);
   }
 
   std::string key() {
@@ -139,9 +139,9 @@ class Profile_reader {
     if (!key) return {};
     const toml::source_region& where = table.get("key")->source();
     if (!std::all_of(key->begin(), key->end(), is_key_letter)) {
-      fault(where, "key " + quoted(*key) + " may hold only lower-case letters, digits and '-'");
+      fault(where, "key " + in_quotes(*key) + " may hold only lower-case letters, digits and '-'");
     } else if (is_number_text(*key)) {
-      fault(where, "key " + quoted(*key) + " is a number, and numbers name profiles by id: put a letter in it");
+      fault(where, "key " + in_quotes(*key) + " is a number, and numbers name profiles by id: put a letter in it");
     } else if (*key == "auto") {
       fault(where, "key \"auto\" is taken: --from auto asks for the source to be detected");
     } else {
@@ -155,7 +155,7 @@ class Profile_reader {
     if (!console) return {};
     for (const char* known : {psx_console_name, nds_console_name}) {
       if (*console != known && equal_ignoring_case(*console, known)) {
-        fault(table.get("console")->source(), "console " + quoted(*console) + " must be written " + quoted(known));
+        fault(table.get("console")->source(), "console " + in_quotes(*console) + " must be written " + in_quotes(known));
         return {};
       }
     }
@@ -172,7 +172,7 @@ class Profile_reader {
     } else if (*kind == "relative") {
       for (const char* field : {"address", "module_base"}) refuse_if_given(field, " is only for kind = \"static\"");
     } else {
-      fault(table.get("kind")->source(), "kind must be \"static\" or \"relative\", not " + quoted(*kind));
+      fault(table.get("kind")->source(), "kind must be \"static\" or \"relative\", not " + in_quotes(*kind));
     }
   }
 
@@ -183,7 +183,7 @@ class Profile_reader {
       return;
     }
     definition.memory_size =
-        required_number("memory_size", ", which the console " + quoted(definition.console) + " needs").value_or(0);
+        required_number("memory_size", ", which the console " + in_quotes(definition.console) + " needs").value_or(0);
   }
 
   const toml::table& table;
@@ -194,7 +194,7 @@ std::vector<Profile_definition> read_profiles(const toml::table& root, std::vect
   std::vector<Profile_definition> definitions;
   for (auto&& [field, value] : root) {
     if (field.str() != "emulator") {
-      faults.push_back({field.source().begin, "unknown field " + quoted(field.str()) + ": the file holds [[emulator]] tables"});
+      faults.push_back({field.source().begin, "unknown field " + in_quotes(field.str()) + ": the file holds [[emulator]] tables"});
     }
   }
   const toml::node* emulators = root.get("emulator");
@@ -212,10 +212,10 @@ std::vector<Profile_definition> read_profiles(const toml::table& root, std::vect
     if (definition.key.empty()) continue;
     const toml::source_region& where = node.as_table()->get("key")->source();
     if (const Emulator* taken = catalogue.find(definition.key)) {
-      faults.push_back({where.begin, "key " + quoted(definition.key) + " is already taken by the built-in profile " +
+      faults.push_back({where.begin, "key " + in_quotes(definition.key) + " is already taken by the built-in profile " +
                                          taken->get_name() + " " + taken->get_version()});
     } else if (const auto earlier = key_lines.find(definition.key); earlier != key_lines.end()) {
-      faults.push_back({where.begin, "key " + quoted(definition.key) + " is already taken by the profile at line " +
+      faults.push_back({where.begin, "key " + in_quotes(definition.key) + " is already taken by the profile at line " +
                                          std::to_string(earlier->second)});
     } else {
       key_lines.emplace(definition.key, node.source().begin.line);

@@ -1,30 +1,40 @@
-// The page's way into the core (Embind): the profiles for the pickers and the conversion of one
-// table held in memory. Texts are those of the command line, naming the user's file.
+// The page's way into the core (Embind): the profiles for the pickers, the user's profiles file,
+// the detection of a table's source and the conversion of one table held in memory. Texts are
+// those of the command line, naming the user's file.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <tinyxml2.h>
+
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "conversion_job.h"
+#include "detection.h"
 #include "emulator.h"
 #include "path_text.h"
 #include "profile_list.h"
+#include "profiles_file.h"
+#include "report_json.h"
 #include "report_text.h"
+#include "table_bytes.h"
 
 namespace {
 
 using emscripten::val;
 
-const tabvox::Profile_list& profile_list() {
-  static const tabvox::Profile_list list;
+// The built-ins, then the profiles of the last profiles file the user chose that could be read.
+std::unique_ptr<tabvox::Profile_list>& profile_list() {
+  static std::unique_ptr<tabvox::Profile_list> list = std::make_unique<tabvox::Profile_list>();
   return list;
 }
 
 // One object per profile in id order: {key, label, console, isStatic}.
 val profiles() {
   val list = val::array();
-  for (const Emulator* profile : profile_list().all()) {
+  for (const Emulator* profile : profile_list()->all()) {
     val entry = val::object();
     entry.set("key", profile->get_key());
     entry.set("label", profile->get_name() + ' ' + profile->get_version());
@@ -33,6 +43,40 @@ val profiles() {
     list.call<void>("push", entry);
   }
   return list;
+}
+
+// Reads the profiles file `bytes` the user chose as `name`. Returns {read, status}: a refused
+// file leaves the built-ins alone and its status says where in the file the fault is.
+val use_profiles(const std::string& name, const std::string& bytes) {
+  val outcome = val::object();
+  try {
+    auto list = std::make_unique<tabvox::Profile_list>(tabvox::read_profiles_file(bytes, name));
+    const std::size_t read = list->user_profiles().size();
+    profile_list() = std::move(list);
+    outcome.set("read", true);
+    outcome.set("status", name + ": " + std::to_string(read) + (read == 1 ? " profile" : " profiles") + " added");
+  } catch (const std::exception& error) {  // Profiles_file_error, or a key the list refuses
+    profile_list() = std::make_unique<tabvox::Profile_list>();
+    outcome.set("read", false);
+    outcome.set("status", std::string(error.what()));
+  }
+  return outcome;
+}
+
+// Which profiles the table `bytes` looks made for: {best: [keys], score, entries}; no best when
+// the table cannot be read or nothing fits.
+val detect(const std::string& bytes) {
+  val found = val::object();
+  val best = val::array();
+  tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+  if (tabvox::parse_table(document, bytes).empty()) {
+    const tabvox::Detection detection = tabvox::detect_emulator(document, profile_list()->all());
+    for (const Emulator* profile : detection.best) best.call<void>("push", profile->get_key());
+    found.set("score", detection.score);
+    found.set("entries", detection.entries);
+  }
+  found.set("best", best);
+  return found;
 }
 
 val outcome(bool converted, const std::string& status) {
@@ -55,21 +99,32 @@ std::string failure_text(const std::string& name, const tabvox::Job_result& resu
   return lines;
 }
 
-// Converts the table `bytes` that the user chose as `name`. On success the result carries the
-// converted bytes and the name to save them under ("game.ct" -> "game_converted.ct").
+// Converts the table `bytes` that the user chose as `name`. The result carries the report (the
+// command line's JSON report of this one input, and its summary line) whenever the table was
+// read; on success also the converted bytes and the name to save them under
+// ("game.ct" -> "game_converted.ct").
 val convert(const std::string& from, const std::string& to, const std::string& style, const std::string& name,
             const std::string& bytes) {
-  Emulator* source = profile_list().find(from);
-  Emulator* target = profile_list().find(to);
+  Emulator* source = profile_list()->find(from);
+  Emulator* target = profile_list()->find(to);
   if (source == nullptr || target == nullptr) return outcome(false, "unknown emulator profile");
   const MODE mode = style == "relative" ? RELATIVE : STATIC;
 
   const tabvox::Bytes_result result =
       tabvox::convert_bytes(source, target, mode, bytes, tabvox::path_from_text(name));
-  if (result.result.failure) return outcome(false, failure_text(name, result.result));
+  const tabvox::Job_result& job = result.result;
+  const bool read = !job.failure || job.failure->stage != tabvox::Job_stage::load;
 
-  const std::string_view success = tabvox::success_text;
-  val converted = outcome(true, std::string(success.substr(0, success.find('\n'))));
+  val converted = [&] {
+    if (job.failure) return outcome(false, failure_text(name, job));
+    const std::string_view success = tabvox::success_text;
+    return outcome(true, std::string(success.substr(0, success.find('\n'))));
+  }();
+  if (read) {
+    converted.set("summary", tabvox::summary_text(job.report));
+    converted.set("report", tabvox::json_report({{name, std::nullopt, source->get_key(), target->get_key(), mode, false, job}}));
+  }
+  if (job.failure) return converted;
   converted.set("name", tabvox::path_text(tabvox::derived_save_path(tabvox::path_from_text(name))));
   // A copy, so the page keeps the bytes after this function's string is gone.
   converted.set("bytes", val(emscripten::typed_memory_view(result.bytes.size(), result.bytes.data())).call<val>("slice"));
@@ -80,5 +135,7 @@ val convert(const std::string& from, const std::string& to, const std::string& s
 
 EMSCRIPTEN_BINDINGS(tabvox) {
   emscripten::function("profiles", &profiles);
+  emscripten::function("useProfiles", &use_profiles);
+  emscripten::function("detect", &detect);
   emscripten::function("convert", &convert);
 }

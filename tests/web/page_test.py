@@ -1,11 +1,13 @@
 """Browser tests of build/web/tabvox.html in headless Chromium, driven by Selenium.
 
 The page's outcome for a table must be the command line's: the same bytes downloaded under the same
-derived name, or the same message (after the program's own name) and no download.
+derived name, or the same message (after the program's own name) and no download; and the same
+report, detection and reading of a profiles file.
 
     /usr/bin/python3 tests/web/page_test.py    (scripts/web.sh builds what it needs first)
 """
 import functools
+import json
 import http.server
 import os
 import pathlib
@@ -27,6 +29,8 @@ PAGE = ROOT / 'build' / 'web' / 'tabvox.html'
 CONVERTER = ROOT / 'build' / 'bin' / 'tabvox-convert'
 SAMPLE = ROOT / 'samples' / 'sample.ct'
 REAL_TABLES = sorted((ROOT / 'tests' / 'real_tables' / 'data').glob('*.ct'))
+EXAMPLE_PROFILES = ROOT / 'docs' / 'profiles.example.toml'
+BUILT_IN_PROFILES = 18
 CHROMIUM_FLAGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
                   '--disable-background-networking', '--disable-component-update', '--disable-sync']
 WAIT_SECONDS = 60
@@ -58,19 +62,45 @@ BAD_ENTRY_TABLE = b'''<?xml version="1.0" encoding="utf-8"?>
 '''
 
 
-def native(source, target, mode, table):
-    """What the command line does with `table` (run from its folder by its file name):
-    (True, converted bytes) or (False, its message lines, each after "tabvox-convert: ")."""
+def run_native(source, target, mode, table, *options, profiles=None):
+    """tabvox-convert on `table`, run from its folder by its file name, writing to a scratch
+    file; (the run, the bytes written or None)."""
     with tempfile.TemporaryDirectory() as folder:
         output = pathlib.Path(folder) / 'out.ct'
-        command = [str(CONVERTER), '--from', source, '--to', target, '-o', str(output), table.name]
+        command = [str(CONVERTER), '--from', source, '--to', target, '-o', str(output), *options, table.name]
         if mode:
             command[5:5] = ['--mode', mode]
+        if profiles:
+            command[1:1] = ['--profiles', str(profiles)]
         run = subprocess.run(command, cwd=table.parent, capture_output=True, text=True)
-        if run.returncode == 0:
-            return True, output.read_bytes()
-        lines = run.stderr.strip().splitlines()
-        return False, '\n'.join(line.removeprefix('tabvox-convert: ') for line in lines)
+        return run, output.read_bytes() if output.exists() else None
+
+
+def native(source, target, mode, table, profiles=None):
+    """What the command line does with `table`: (True, converted bytes) or (False, its message,
+    each line after "tabvox-convert: ")."""
+    run, converted = run_native(source, target, mode, table, profiles=profiles)
+    if run.returncode == 0:
+        return True, converted
+    return False, '\n'.join(line.removeprefix('tabvox-convert: ') for line in run.stderr.strip().splitlines())
+
+
+def address_text(texts):
+    return (texts['address'] or '') + (' [' + ', '.join(texts['offsets']) + ']' if texts['offsets'] else '')
+
+
+def native_report(source, target, mode, table):
+    """The command line's report of `table` as the page shows it: (the summary line of
+    --report text, a row per entry of --report json, its warnings)."""
+    text, _ = run_native(source, target, mode, table, '--dry-run', '--report', 'text')
+    summary = text.stdout.strip().splitlines()[-1]
+    document, _ = run_native(source, target, mode, table, '--dry-run', '--report', 'json')
+    report = json.loads(document.stdout)['inputs'][0]
+    rows = [[str(entry['line']), entry['description'] or '',
+             address_text(entry['before']) + ' → ' + address_text(entry['after']) if entry['after'] else entry['reason'],
+             entry['status']] for entry in report['entries']]
+    warnings = [(f"line {w['line']}: " if w['line'] else '') + w['message'] for w in report['warnings']]
+    return summary, rows, warnings
 
 
 class Browser:
@@ -117,6 +147,20 @@ class Browser:
         self.element('#convert').click()
         self.wait(lambda: self.element('#convert').is_enabled())
         return self.element('#status').text
+
+    def report(self):
+        """What #report shows: (its summary, the rows of its table, its warnings)."""
+        return self.driver.execute_script('''
+            const report = document.getElementById('report');
+            const summary = report.querySelector('.summary');
+            return [summary ? summary.textContent : null,
+                    [...report.querySelectorAll('tbody tr')].map((row) => [...row.cells].map((c) => c.textContent)),
+                    [...report.querySelectorAll('.warnings li')].map((item) => item.textContent)];''')
+
+    def options(self, picker):
+        """The values of `picker`'s options after its placeholder, read at once (the page may be refilling it)."""
+        return self.driver.execute_script(
+            'return [...document.querySelectorAll(arguments[0])].map((o) => o.value).slice(1)', picker + ' option')
 
     def download(self):
         """Follows #download; its name and the bytes saved."""
@@ -246,8 +290,8 @@ class PageTest(unittest.TestCase):
 
     def test_pickers_offer_the_same_console_and_the_style_only_for_static_targets(self):
         browser.open(PAGE.as_uri())
-        options = lambda picker: [o.get_attribute('value') for o in browser.elements(picker + ' option')][1:]
-        self.assertEqual(len(options('#from')), 18)
+        options = browser.options
+        self.assertEqual(len(options('#from')), BUILT_IN_PROFILES)
         Select(browser.element('#from')).select_by_value('desmume')
         self.assertEqual(options('#to'), ['desmume', 'melonds'])
         Select(browser.element('#to')).select_by_value('melonds')
@@ -280,6 +324,61 @@ class PageTest(unittest.TestCase):
         browser.wait(lambda: browser.elements('#download'))
         self.assertEqual(browser.driver.switch_to.active_element.get_attribute('id'), 'download')
 
+    def test_report_is_the_command_lines(self):
+        browser.open(PAGE.as_uri())
+        cases = [(REAL_TABLES[0], 'epsxe170', 'duckstation', None),
+                 (REAL_TABLES[4], 'epsxe170', 'duckstation', None),  # entries left, warnings
+                 (self.table('bad.ct', BAD_ENTRY_TABLE), 'epsxe205', 'duckstation', None)]
+        for table, source, target, mode in cases:
+            with self.subTest(table=table.name):
+                browser.choose(source, target, mode)
+                browser.convert(table)
+                summary, rows, warnings = native_report(source, target, mode, table)
+                self.assertEqual(browser.report(), [summary, rows, warnings])
+        self.assertEqual(rows[-1][2:], ['Address "zz12": not a hexadecimal number', 'failed'])
+        browser.convert(self.table('notes.ct', b'not a table'))
+        self.assertEqual(browser.report(), [None, [], []], 'a table that cannot be read has no report')
+
+    def test_detected_source_is_preselected_only_when_one_fits_and_none_is_chosen(self):
+        browser.open(PAGE.as_uri())
+        detected = lambda: browser.element('#detected').text
+        browser.element('#table').send_keys(str(REAL_TABLES[0]))
+        browser.wait(detected)
+        self.assertEqual(detected(), 'Looks made for ePSXe 1.7.0 (6 of 6 entries)')
+        self.assertEqual(browser.element('#from').get_attribute('value'), 'epsxe170')
+        self.assertIn('duckstation', browser.options('#to'), 'the targets follow the preselected source')
+        Select(browser.element('#from')).select_by_value('epsxe205')
+        browser.element('#table').send_keys(str(REAL_TABLES[1]))
+        browser.wait(lambda: '2 of 2' in detected())
+        self.assertEqual(browser.element('#from').get_attribute('value'), 'epsxe205', 'a chosen source stays')
+        Select(browser.element('#from')).select_by_value('')
+        browser.element('#table').send_keys(str(REAL_TABLES[2]))
+        browser.wait(lambda: '20 of 20' in detected())
+        self.assertEqual(detected(), 'Could be ePSXe 1.9.0, ePSXe 1.8.0 or ePSXe 1.7.0 (20 of 20 entries)')
+        self.assertEqual(browser.element('#from').get_attribute('value'), '', 'no guess among several')
+
+    def test_profiles_file_adds_profiles_and_a_refused_one_leaves_the_built_ins(self):
+        browser.open(PAGE.as_uri())
+        browser.element('#profiles').send_keys(str(EXAMPLE_PROFILES))
+        browser.wait(lambda: len(browser.options('#from')) > BUILT_IN_PROFILES)
+        self.assertEqual(browser.element('#status').text, 'profiles.example.toml: 2 profiles added')
+        self.assertEqual(browser.options('#from')[BUILT_IN_PROFILES:], ['duckstation-ram', 'epsxe-mybuild'])
+        browser.choose('epsxe-mybuild', 'duckstation-ram', None)
+        browser.convert(SAMPLE)
+        self.assertEqual(browser.download()[1], native('epsxe-mybuild', 'duckstation-ram', None, SAMPLE, EXAMPLE_PROFILES)[1])
+
+        refused = self.table('mine.toml', EXAMPLE_PROFILES.read_bytes().replace(b'"epsxe-mybuild"', b'"My Build"'))
+        browser.element('#profiles').send_keys(str(refused))
+        browser.wait(lambda: len(browser.options('#from')) == BUILT_IN_PROFILES)
+        listing = subprocess.run([str(CONVERTER), '--profiles', refused.name, '--list'], cwd=refused.parent,
+                                 capture_output=True, text=True)
+        expected = listing.stderr.strip().removeprefix('tabvox-convert: ')
+        self.assertRegex(expected, r'^mine\.toml:\d+:\d+: key "My Build" ')
+        self.assertEqual(browser.element('#status').text, expected)
+        self.assertIn('failed', browser.element('#status').get_attribute('class'))
+        self.assertEqual(browser.element('#from').get_attribute('value'), '', 'the vanished source is no choice')
+        self.assertEqual(browser.convert(SAMPLE), 'Please select two types of Emulators to convert')
+
     def test_every_control_has_a_label_and_the_page_fits_400_pixels(self):
         browser.open(PAGE.as_uri())
         self.assertEqual(browser.driver.title, 'Tabvox')
@@ -289,6 +388,9 @@ class PageTest(unittest.TestCase):
                 .filter((c) => !(c.labels && c.labels.length) && !c.textContent.trim())
                 .map((c) => c.outerHTML);''')
         self.assertEqual(unlabelled, [])
+        browser.choose('epsxe170', 'duckstation', None)
+        browser.convert(REAL_TABLES[0])
+        self.assertTrue(browser.elements('#report tbody tr'), 'the report must be measured too')
         browser.driver.set_window_size(400, 800)
         try:
             overflow = browser.driver.execute_script(
