@@ -15,7 +15,9 @@
 #include "convert_command.h"
 #include "form_loader.h"
 #include "globals.h"
+#include "message_box.h"
 #include "modal_window.h"
+#include "window_profiles.h"
 
 namespace {
 
@@ -131,5 +133,13 @@ Main_window* build_main_window() {
   auto* window = new Main_window(form.get());
   form.release();
   main_window = window;
+  return window;
+}
+
+std::unique_ptr<Main_window> start_main_window() {
+  const QString refused = load_profiles();
+  std::unique_ptr<Main_window> window(build_main_window());
+  window->show();
+  if (!refused.isEmpty()) show_message(window.get(), refused);
   return window;
 }
