@@ -7,7 +7,7 @@
 
 #include "converter_panel.h"
 
-// The fixed 400 x 450 window: the About menu above the main form. A table dropped onto the
+// The fixed 400 x 450 window: the Emulators and About menus above the main form. A table dropped onto the
 // "Save as" box becomes the output, one dropped anywhere else the input.
 class Main_window : public QWidget {
   Q_OBJECT
