@@ -42,6 +42,11 @@ void run_convert_command(const Convert_request& request, QWidget* window) {
   const bool asked_already = request.save_confirmed && save_file == request.save_file;
   if (!asked_already && !confirm_replace(window, save_file, request.load_file)) return;
   // A target that takes only relative addresses never reads the mode.
-  show_message(window, convert(request.source, request.target, request.mode.value_or(RELATIVE), request.load_file,
-                               save_file));
+  const Conversion_outcome outcome =
+      convert(request.source, request.target, request.mode.value_or(RELATIVE), request.load_file, save_file);
+  if (outcome.saved_folder.isEmpty()) {
+    show_message(window, outcome.text);
+  } else {
+    show_saved(window, outcome.text, outcome.report, outcome.saved_folder);
+  }
 }

@@ -11,6 +11,8 @@
 #include "modal_window.h"
 #include "remembered_choices.h"
 #include "table_conversion.h"
+#include "table_guess.h"
+#include "window_profiles.h"
 
 namespace {
 
@@ -109,6 +111,17 @@ void restore_choices(const Converter_panel& panel) {
   if (style) (*style == RELATIVE ? panel.radio_relative : panel.radio_static)->setChecked(true);
 }
 
+// Says which profile the table looks made for; a new table chooses the source when none is
+// chosen yet and one profile fits best.
+void update_guess(const Converter_panel& panel, bool may_choose_source) {
+  const Table_guess guess = guess_emulator(panel.filename_load->text(), selected_profile(panel.combobox_from));
+  if (may_choose_source && guess.only_fit != nullptr && selected_profile(panel.combobox_from) == nullptr) {
+    select_profile(panel.combobox_from, guess.only_fit);  // which says it again, for the new source
+    return;
+  }
+  panel.detection->setText(guess.line);
+}
+
 void start_in(QFileDialog* dialog, const QString& folder, const QString& name) {
   if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog->setDirectory(folder);
   if (!name.isEmpty()) dialog->selectFile(name);
@@ -175,12 +188,30 @@ void wire_panel(const Converter_panel& panel) {
     QObject::connect(style, &QRadioButton::toggled, panel.info,
                      [panel] { remember(Choice::style, style_key(chosen_style(panel))); });
   }
-  QObject::connect(panel.combobox_from, &QComboBox::currentIndexChanged, panel.combobox_to,
-                   [panel] { rebuild_target_list(panel); });
+  QObject::connect(panel.combobox_from, &QComboBox::currentIndexChanged, panel.combobox_to, [panel] {
+    rebuild_target_list(panel);
+    update_guess(panel, false);
+  });
+  QObject::connect(panel.filename_load, &QLineEdit::textChanged, panel.detection,
+                   [panel] { update_guess(panel, true); });
   QObject::connect(panel.combobox_to, &QComboBox::currentIndexChanged, panel.info, [panel] { update_chooser(panel); });
   QObject::connect(panel.browse_1, &QPushButton::clicked, panel.filename_load, [panel] { browse_for_input(panel); });
   QObject::connect(panel.browse_2, &QPushButton::clicked, panel.filename_save, [panel] { browse_for_output(panel); });
   restore_choices(panel);
+}
+
+// The choices are held by key across the reload: the ids of user profiles may change with it.
+QString reload_profiles(const Converter_panel& panel) {
+  const QString source = profile_key(selected_profile(panel.combobox_from));
+  const QString target = profile_key(selected_profile(panel.combobox_to));
+  const QString refused = load_profiles();
+  fill_picker(panel.combobox_from, [](const Emulator*) { return true; });
+  fill_picker(panel.combobox_to, [](const Emulator*) { return false; });
+  set_chooser_visible(panel, false);
+  select_profile(panel.combobox_from, profile_for_key(source));
+  select_profile(panel.combobox_to, profile_for_key(target));
+  remember_pickers(panel);
+  return refused;
 }
 
 Table_file_dialog* showLoadFileWindow(const std::string& title, const std::string& confirm, QLineEdit* edit_box,

@@ -23,6 +23,7 @@ struct Converter_panel {
   QLabel* label_relative;
   QListWidget* info;  // explains the chosen output style
   QLineEdit* filename_load;
+  QLabel* detection;  // which profile the table looks made for
   QLineEdit* filename_save;
   QPushButton* browse_1;
   QPushButton* browse_2;
@@ -39,6 +40,11 @@ Convert_request panel_request(const Converter_panel& panel);
 // Hides the output-style chooser, fills the source picker, connects the panel's own handlers and
 // restores the choices remembered from the last run.
 void wire_panel(const Converter_panel& panel);
+
+// Reads the user's profiles file again (load_profiles) and refills the pickers from the new
+// `emulator_list`, keeping the chosen source and target when they are still there. Returns what
+// was wrong with the file, or an empty text.
+QString reload_profiles(const Converter_panel& panel);
 
 // Opens a file dialog whose chosen path goes into `edit_box`; `must_exist` for opening a table,
 // not for naming one to save. Returns the dialog, already shown.

@@ -4,7 +4,6 @@
 #include <iostream>
 #include <memory>
 
-#include "base_manager.h"
 #include "globals.h"
 #include "gui_exception.h"
 #include "main_window.h"
@@ -16,9 +15,7 @@ int main(int argc, char* argv[]) {
   int status = 0;
   try {
     RESOURCE_FOLDER = find_resource_folder();
-    emulator_list = Base_manager::get_all_emulator();
-    const std::unique_ptr<Main_window> window(build_main_window());
-    window->show();
+    const std::unique_ptr<Main_window> window = start_main_window();
     status = application.exec();
   } catch (const Gui_exception& e) {
     std::cout << "GUI Exception: " << e.what() << std::endl;
@@ -27,7 +24,5 @@ int main(int argc, char* argv[]) {
     std::cout << e.what() << std::endl;
     status = 1;
   }
-  for (Emulator* profile : emulator_list) delete profile;
-  emulator_list.clear();
   return status;
 }

@@ -15,7 +15,10 @@
 #include "convert_command.h"
 #include "form_loader.h"
 #include "globals.h"
+#include "message_box.h"
 #include "modal_window.h"
+#include "profiles_menu.h"
+#include "window_profiles.h"
 
 namespace {
 
@@ -32,6 +35,7 @@ Converter_panel find_panel(QWidget* form) {
       require_widget<QLabel>(form, "label_relative", file),
       require_widget<QListWidget>(form, "info", file),
       require_widget<QLineEdit>(form, "filename_load", file),
+      require_widget<QLabel>(form, "detection", file),
       require_widget<QLineEdit>(form, "filename_save", file),
       require_widget<QPushButton>(form, "browse_1", file),
       require_widget<QPushButton>(form, "browse_2", file),
@@ -40,10 +44,11 @@ Converter_panel find_panel(QWidget* form) {
   };
 }
 
-QMenuBar* make_menu_bar(QWidget* window) {
+QMenuBar* make_menu_bar(QWidget* window, const Converter_panel& panel) {
   auto* menu_bar = new QMenuBar(window);
   menu_bar->setFixedHeight(menu_bar_height);
   menu_bar->setStyleSheet(load_theme(RESOURCE_FOLDER + "theme.dat"));
+  add_profiles_menu(menu_bar, panel, window);
   QObject::connect(menu_bar->addAction(QStringLiteral("About")), &QAction::triggered, menu_bar,
                    [] { menu_bar_about_callback(); });
   return menu_bar;
@@ -84,7 +89,7 @@ Main_window::Main_window(QWidget* form) : form(form), panel_(find_panel(form)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->setMenuBar(make_menu_bar(this));
+  layout->setMenuBar(make_menu_bar(this, panel_));
   form->setParent(this);
   layout->addWidget(form);
   wire_panel(panel_);
@@ -131,5 +136,13 @@ Main_window* build_main_window() {
   auto* window = new Main_window(form.get());
   form.release();
   main_window = window;
+  return window;
+}
+
+std::unique_ptr<Main_window> start_main_window() {
+  const QString refused = load_profiles();
+  std::unique_ptr<Main_window> window(build_main_window());
+  window->show();
+  if (!refused.isEmpty()) show_message(window.get(), refused);
   return window;
 }

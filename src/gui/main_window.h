@@ -3,9 +3,11 @@
 #include <QIcon>
 #include <QWidget>
 
+#include <memory>
+
 #include "converter_panel.h"
 
-// The fixed 400 x 450 window: the About menu above the main form. A table dropped onto the
+// The fixed 400 x 450 window: the Emulators and About menus above the main form. A table dropped onto the
 // "Save as" box becomes the output, one dropped anywhere else the input.
 class Main_window : public QWidget {
   Q_OBJECT
@@ -32,3 +34,8 @@ QIcon application_icon();
 // Builds the window from the forms and the theme in RESOURCE_FOLDER, filled from `emulator_list`
 // and wired; throws Gui_exception naming the file when one of them is unusable.
 Main_window* build_main_window();
+
+// Reads the user's profiles file into `emulator_list`, then builds and shows the window; a
+// profiles file that cannot be used is told in a message box over it, and the window offers the
+// catalogue's profiles.
+std::unique_ptr<Main_window> start_main_window();

@@ -3,6 +3,9 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QUrl>
+
+#include "desktop_opener.h"
 
 namespace {
 
@@ -19,14 +22,25 @@ bool same_file(const QString& path, const QString& other) {
   return !canonical.isEmpty() && canonical == QFileInfo(other).canonicalFilePath();
 }
 
-}  // namespace
-
-void show_message(QWidget* parent, const QString& text) {
+// A box that does not block the window and deletes itself once closed.
+QMessageBox* passing_box(QWidget* parent, const QString& text) {
   auto* box = new QMessageBox(parent);
   box->setAttribute(Qt::WA_DeleteOnClose);
   dress(*box, QMessageBox::NoIcon, text);
   box->setWindowModality(Qt::NonModal);
   box->addButton(QStringLiteral("Okay"), QMessageBox::AcceptRole);
+  return box;
+}
+
+}  // namespace
+
+void show_message(QWidget* parent, const QString& text) { passing_box(parent, text)->show(); }
+
+void show_saved(QWidget* parent, const QString& text, const QString& details, const QString& folder) {
+  QMessageBox* box = passing_box(parent, text);
+  box->setDetailedText(details);
+  QPushButton* open = box->addButton(QStringLiteral("Open Folder"), QMessageBox::ActionRole);
+  QObject::connect(open, &QPushButton::clicked, box, [folder] { open_on_desktop(QUrl::fromLocalFile(folder)); });
   box->show();
 }
 

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "globals.h"
+#include "window_profiles.h"
 
 namespace {
 
@@ -34,17 +34,15 @@ void remember(Choice choice, const QString& value) {
   store.setValue(key_of(choice), value);
 }
 
-// Profiles are stored by their catalogue id, which stays the same from release to release.
+// Profiles are stored by key: a user profile's id changes when the profiles file gains one above
+// it, its key does not. Ids stored by earlier releases still name their catalogue profiles.
 QString profile_key(const Emulator* profile) {
-  return profile == nullptr ? QString() : QString::fromStdString(profile->get_sid());
+  return profile == nullptr ? QString() : QString::fromStdString(profile->get_key());
 }
 
 Emulator* profile_for_key(const QString& key) {
   if (key.isEmpty()) return nullptr;
-  for (Emulator* profile : emulator_list) {
-    if (profile_key(profile) == key) return profile;
-  }
-  return nullptr;
+  return window_profiles().find(key.toStdString());
 }
 
 QString style_key(const std::optional<MODE>& mode) {

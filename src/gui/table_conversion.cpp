@@ -28,16 +28,7 @@ QString not_converted(const QString& load_file, const std::string& cause) {
       .arg(QDir::toNativeSeparators(load_file), QString::fromStdString(cause));
 }
 
-}  // namespace
-
-QString derived_save_path(const QString& load_file) {
-  return text_of(tabvox::derived_save_path(file_path_of(load_file)));
-}
-
-QString convert(Emulator* source, Emulator* target, MODE mode, const QString& load_file, const QString& save_file) {
-  std::filesystem::path saved_to = file_path_of(save_file);
-  const tabvox::Job_result result = tabvox::convert_file(source, target, mode, file_path_of(load_file), saved_to);
-  if (!result.failure) return success_text + shown_path(text_of(saved_to));
+QString failure_text(const tabvox::Job_result& result, const QString& load_file) {
   const tabvox::Job_failure& failure = *result.failure;
   const QString failed_path = QDir::toNativeSeparators(text_of(failure.path));
   const QString reason = QString::fromStdString(failure.reason);
@@ -53,4 +44,20 @@ QString convert(Emulator* source, Emulator* target, MODE mode, const QString& lo
   return not_converted(load_file, entries_failed
                                       ? tabvox::failed_entries_text(result.report, most_failed_entries_shown)
                                       : failure.reason);
+}
+
+}  // namespace
+
+QString derived_save_path(const QString& load_file) {
+  return text_of(tabvox::derived_save_path(file_path_of(load_file)));
+}
+
+Conversion_outcome convert(Emulator* source, Emulator* target, MODE mode, const QString& load_file,
+                           const QString& save_file) {
+  std::filesystem::path saved_to = file_path_of(save_file);
+  const tabvox::Job_result result = tabvox::convert_file(source, target, mode, file_path_of(load_file), saved_to);
+  if (result.failure) return {failure_text(result, load_file), {}, {}};
+  const QString saved = text_of(saved_to);
+  return {success_text + shown_path(saved) + u'\n' + QString::fromStdString(tabvox::summary_text(result.report)),
+          QString::fromStdString(tabvox::report_text(result.report)), QFileInfo(saved).absolutePath()};
 }

@@ -10,7 +10,15 @@
 // Where the job saves when no output path is given ("game.ct" -> "game_converted.ct").
 QString derived_save_path(const QString& load_file);
 
-// Converts `load_file` into `save_file` and returns what the window shows: the success text with
-// the whole saved path in the platform's separators, or what could not be read, written or
-// converted (a failing entry is reported, never thrown).
-QString convert(Emulator* source, Emulator* target, MODE mode, const QString& load_file, const QString& save_file);
+// What a conversion tells the user.
+struct Conversion_outcome {
+  // The success text with the whole saved path in the platform's separators and the summary
+  // line, or what could not be read, written or converted.
+  QString text;
+  QString report;        // the whole report in words; empty when nothing was saved
+  QString saved_folder;  // the folder the table was saved in; empty when nothing was saved
+};
+
+// Converts `load_file` into `save_file` (a failing entry is reported, never thrown).
+Conversion_outcome convert(Emulator* source, Emulator* target, MODE mode, const QString& load_file,
+                           const QString& save_file);

@@ -3,8 +3,10 @@
 #include <QFile>
 
 #include "conversion_job.h"
-#include "path_text.h"
+#include "desktop_opener.h"
 #include "globals.h"
+#include "path_text.h"
+#include "report_text.h"
 #include "window_fixture.h"
 
 namespace {
@@ -24,14 +26,17 @@ class Convert_test : public Window_fixture {
     QFile::remove(input());
     QVERIFY(QFile::copy(TABVOX_SAMPLE, input()));
   }
-  // The sample converted from ePSXe 2.0.5, as the core writes it.
-  QByteArray core_output(int target, MODE mode) {
+  // The sample converted from ePSXe 2.0.5, as the core does it.
+  tabvox::Job_result core_job(int target, MODE mode) {
     std::filesystem::path expected_path = tabvox::path_from_text(path("expected.ct").toStdString());
-    const tabvox::Job_result expected = tabvox::convert_file(emulator_list[0], emulator_list[target - 1], mode,
-                                                             tabvox::path_from_text(input().toStdString()),
-                                                             expected_path);
-    return expected.saved ? read_file(path("expected.ct")) : QByteArray("<not converted>");
+    return tabvox::convert_file(emulator_list[0], emulator_list[target - 1], mode,
+                                tabvox::path_from_text(input().toStdString()), expected_path);
   }
+  QByteArray core_output(int target, MODE mode) {
+    return core_job(target, mode).saved ? read_file(path("expected.ct")) : QByteArray("<not converted>");
+  }
+  // The success box's first two lines: what was done and where it went.
+  QString saved_message() const { return only_message().section(u'\n', 0, 1); }
 
  private slots:
   void convert_checks_choices_in_order_data() {
@@ -88,7 +93,7 @@ class Convert_test : public Window_fixture {
     panel().filename_load->setText(input());
     panel().filename_save->setText(save.isEmpty() ? QString() : path(save));
     press_convert();
-    QCOMPARE(only_message(), saved_to + QDir::toNativeSeparators(path(written)));
+    QCOMPARE(saved_message(), saved_to + QDir::toNativeSeparators(path(written)));
     QCOMPARE(panel().filename_save->text(), save.isEmpty() ? QString() : path(save));
 
     // The window must hand the core the chosen profiles and style.
@@ -122,7 +127,7 @@ class Convert_test : public Window_fixture {
     panel().filename_save->setText(save);
     press_convert();
     QDir::setCurrent(kept);
-    QCOMPARE(only_message(), saved_to + QDir::toNativeSeparators(path(written)));
+    QCOMPARE(saved_message(), saved_to + QDir::toNativeSeparators(path(written)));
     QVERIFY(QFile::exists(path(written)));
   }
 
@@ -178,6 +183,34 @@ class Convert_test : public Window_fixture {
     QVERIFY(QFile::exists(path("sample_converted.ct")));
   }
 
+  // The box adds the summary, holds the whole report behind its details button and can show the
+  // folder the table went to.
+  void success_box_carries_the_report() {
+    fresh_input();
+    QDir(scratch.path()).mkdir("out");
+    QList<QUrl> opened;
+    set_desktop_opener([&opened](const QUrl& url) { opened << url; });
+    choose("1", "12");
+    panel().filename_load->setText(input());
+    panel().filename_save->setText(path("out/converted.ct"));
+    press_convert();
+    const tabvox::Job_result expected = core_job(12, RELATIVE);
+    QCOMPARE(only_message(), saved_to + QDir::toNativeSeparators(path("out/converted.ct")) + u'\n' +
+                                 QString::fromStdString(tabvox::summary_text(expected.report)));
+    QMessageBox* box = message_boxes().front();
+    QCOMPARE(box->detailedText(), QString::fromStdString(tabvox::report_text(expected.report)));
+    QVERIFY(!box->detailedText().isEmpty());
+    QAbstractButton* open_folder = nullptr;
+    for (QAbstractButton* button : box->buttons()) {
+      if (button->text() == QStringLiteral("Open Folder")) open_folder = button;
+    }
+    QVERIFY(open_folder != nullptr);
+    QVERIFY(opened.isEmpty());
+    QTest::mouseClick(open_folder, Qt::LeftButton);
+    set_desktop_opener({});
+    QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(path("out"))});
+  }
+
   void derived_name_follows_the_current_input() {
     QVERIFY(QFile::copy(TABVOX_SAMPLE, path("first.ct")));
     QVERIFY(QFile::copy(TABVOX_SAMPLE, path("second.ct")));
@@ -192,27 +225,34 @@ class Convert_test : public Window_fixture {
 
   void failed_conversion_is_reported_and_writes_nothing_data() {
     QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QString>("save");  // empty: the derived name
     QTest::addColumn<QStringList>("named");
     QTest::newRow("entry with a bad address")
         << QByteArray("<CheatTable>\n <CheatEntries>\n  <CheatEntry>\n   <Description>\"Max HP\"</Description>\n"
                       "   <Address>zz</Address>\n  </CheatEntry>\n </CheatEntries>\n</CheatTable>\n")
-        << QStringList({"line 3", "\"Max HP\"", "\"zz\"", "Nothing was written."});
-    QTest::newRow("not a cheat table") << QByteArray("<CheatTable><CheatEntries>")
-                                       << QStringList({"enable to open the file\n", "broken.ct"});
-    QTest::newRow("no such file") << QByteArray() << QStringList({"enable to open the file\n", "broken.ct"});
+        << QString() << QStringList({"line 3", "\"Max HP\"", "\"zz\"", "Nothing was written."});
+    QTest::newRow("not a cheat table") << QByteArray("<CheatTable><CheatEntries>") << QString()
+                                       << QStringList({"enable to open the file\n", "Could not read", "broken.ct"});
+    QTest::newRow("no such file") << QByteArray() << QString()
+                                  << QStringList({"enable to open the file\n", "Could not read", "broken.ct"});
+    QTest::newRow("output folder missing") << read_file(TABVOX_SAMPLE) << QStringLiteral("missing/out.ct")
+                                           << QStringList({"Could not write", "out.ct"});
   }
   void failed_conversion_is_reported_and_writes_nothing() {
     QFETCH(QByteArray, table);
+    QFETCH(QString, save);
     QFETCH(QStringList, named);
     QFile::remove(path("broken.ct"));
     if (!table.isNull()) QVERIFY(write_file(path("broken.ct"), table));
     choose("1", "12");
     panel().filename_load->setText(path("broken.ct"));
+    if (!save.isEmpty()) panel().filename_save->setText(path(save));
     press_convert();
     const QString message = only_message();
     for (const QString& part : named) QVERIFY2(message.contains(part), qPrintable(message));
     QVERIFY(!QFile::exists(path("broken_converted.ct")));
     QCOMPARE(QDir(scratch.path()).entryList({"broken*"}, QDir::Files).size(), table.isNull() ? 0 : 1);
+    QCOMPARE(message_boxes().front()->buttons().size(), 1);  // no report, no folder to open
     QVERIFY(window->isVisible());
   }
 
@@ -246,7 +286,7 @@ class Convert_test : public Window_fixture {
     choose("1", "12");
     panel().filename_load->setText(input());
     QTest::keyClick(window->findChild<QLineEdit*>(box), Qt::Key_Return);
-    QCOMPARE(only_message(), saved_to + QDir::toNativeSeparators(path("sample_converted.ct")));
+    QCOMPARE(saved_message(), saved_to + QDir::toNativeSeparators(path("sample_converted.ct")));
   }
 };
 

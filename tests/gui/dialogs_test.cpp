@@ -129,7 +129,7 @@ class Dialogs_test : public Window_fixture {
   void about_window_closes_every_way() {
     QFETCH(QString, way);
     auto* menu_bar = window->findChild<QMenuBar*>();
-    QAction* about = menu_bar->actions().front();
+    QAction* about = menu_bar->actions().back();  // after the Emulators menu
     QCOMPARE(about->text(), QStringLiteral("About"));
     QVERIFY(about->menu() == nullptr);
     for (int round = 0; round < 3; ++round) {

@@ -4,8 +4,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-#include "base_manager.h"
 #include "globals.h"
+#include "window_profiles.h"
 
 const QString resources = QStringLiteral(TABVOX_RESOURCES);
 
@@ -77,6 +77,15 @@ void Window_fixture::new_window() {
   QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 }
 
+QString Window_fixture::use_profiles_file(const QByteArray& content) {
+  QFile::remove(profiles_file());
+  if (!content.isNull()) {
+    QDir().mkpath(QFileInfo(profiles_file()).absolutePath());
+    write_file(profiles_file(), content);
+  }
+  return load_profiles();
+}
+
 void Window_fixture::select(QComboBox* picker, const QString& sid) {
   const int index = picker->findData(sid);
   QVERIFY2(index >= 0, qPrintable(sid));
@@ -136,12 +145,8 @@ void Window_fixture::verify_closed() {
 void Window_fixture::initTestCase() {
   QStandardPaths::setTestModeEnabled(true);
   QVERIFY(scratch.isValid());
-  emulator_list = Base_manager::get_all_emulator();
-}
-
-void Window_fixture::cleanupTestCase() {
-  for (Emulator* profile : emulator_list) delete profile;
-  emulator_list.clear();
+  QVERIFY(config_home.isValid());
+  qputenv("XDG_CONFIG_HOME", config_home.path().toLocal8Bit());
 }
 
 void Window_fixture::init() {
@@ -151,6 +156,7 @@ void Window_fixture::init() {
     QSettings::setPath(format, QSettings::UserScope, settings_folder->path());
   }
   prompts.reset();
+  QCOMPARE(use_profiles_file(QByteArray()), QString());
   new_window();
 }
 

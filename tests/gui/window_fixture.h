@@ -53,6 +53,7 @@ class Window_fixture : public QObject {
  protected:
   std::unique_ptr<Main_window> window;
   QTemporaryDir scratch;
+  QTemporaryDir config_home;  // XDG_CONFIG_HOME for the whole run, never the user's own
   std::unique_ptr<QTemporaryDir> settings_folder;
   Prompt_answerer prompts;
 
@@ -60,6 +61,10 @@ class Window_fixture : public QObject {
   QString path(const QString& name) const { return scratch.filePath(name); }
 
   void new_window();
+  // Puts `content` in the user's profiles file (null: no file) and reads it as the window does at
+  // start-up; returns what was wrong with it. Each test starts without a file.
+  QString use_profiles_file(const QByteArray& content);
+  QString profiles_file() const { return config_home.filePath(QStringLiteral("tabvox/profiles.toml")); }
   void select(QComboBox* picker, const QString& sid);
   void choose(const QString& source, const QString& target);
   void press_convert() { QTest::mouseClick(panel().convert, Qt::LeftButton); }
@@ -77,7 +82,6 @@ class Window_fixture : public QObject {
 
  private slots:
   void initTestCase();
-  void cleanupTestCase();
   void init();
   void cleanup();
 };

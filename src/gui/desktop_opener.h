@@ -1,0 +1,12 @@
+#pragma once
+
+#include <functional>
+
+#include <QUrl>
+
+// Hands a folder or a file to the desktop (the file manager, the user's editor). Tests put their
+// own opener in place so that nothing is launched.
+void open_on_desktop(const QUrl& url);
+
+// Replaces how open_on_desktop opens a URL; an empty function puts QDesktopServices back.
+void set_desktop_opener(std::function<void(const QUrl&)> opener);

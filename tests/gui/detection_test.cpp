@@ -1,0 +1,83 @@
+// Which profile a chosen table looks made for: the line under the file box and the source it picks.
+#include <QMimeData>
+
+#include "window_fixture.h"
+
+namespace {
+
+QString table(const QString& name) {
+  return name == "sample" ? QStringLiteral(TABVOX_SAMPLE) : QStringLiteral(TABVOX_REAL_TABLES) + name + ".ct";
+}
+
+}  // namespace
+
+class Detection_test : public Window_fixture {
+  Q_OBJECT
+
+  void drop_onto_window(const QString& dropped) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dropped)});
+    const QPoint where = panel().filename_load->mapTo(window.get(), panel().filename_load->rect().center());
+    QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(window.get(), &enter);
+    QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(window.get(), &drop);
+  }
+
+ private slots:
+  void a_chosen_table_is_told_and_may_choose_the_source_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("source");  // chosen before the table; empty: none
+    QTest::addColumn<bool>("dropped");
+    QTest::addColumn<QString>("line");    // a trailing "*": the line starts so
+    QTest::addColumn<QString>("chosen");  // the source picker's text afterwards
+    QTest::newRow("one best, no source yet") << "01-psx-epsxe-armored-core" << "" << false
+                                             << "Looks made for ePSXe 1.7.0 (6 of 6 entries)" << "ePSXe 1.7.0";
+    QTest::newRow("one best, dropped") << "sample" << "" << true << "Looks made for ePSXe 2.0.5 (4 of 4 entries)"
+                                       << "ePSXe 2.0.5";
+    QTest::newRow("a tie chooses nothing") << "05-psx-epsxe-bof4-absolute-mixed" << "" << false
+                                           << "Could be ePSXe 1.9.0, 1.8.0 or 1.7.0" << "";
+    QTest::newRow("no fit") << "07-psx-epsxe-digimon-pal-german" << "" << false
+                            << "Fits none of the emulator profiles" << "";
+    QTest::newRow("chosen source kept, and warned about")
+        << "01-psx-epsxe-armored-core" << "1" << false
+        << "Looks made for ePSXe 1.7.0 (6 of 6 entries); ePSXe 2.0.5 fits only *" << "ePSXe 2.0.5";
+    QTest::newRow("chosen source among the best, not warned about")
+        << "05-psx-epsxe-bof4-absolute-mixed" << "6" << false << "Could be ePSXe 1.9.0, 1.8.0 or 1.7.0"
+        << "ePSXe 1.8.0";
+  }
+  void a_chosen_table_is_told_and_may_choose_the_source() {
+    QFETCH(QString, name);
+    QFETCH(QString, source);
+    QFETCH(bool, dropped);
+    QFETCH(QString, line);
+    QFETCH(QString, chosen);
+    if (!source.isEmpty()) select(panel().combobox_from, source);
+    if (dropped) {
+      drop_onto_window(table(name));
+    } else {
+      panel().filename_load->setText(table(name));
+    }
+    const QString shown = panel().detection->text();
+    if (line.endsWith('*')) {
+      QVERIFY2(shown.startsWith(line.chopped(1)), qPrintable(shown));
+    } else {
+      QCOMPARE(shown, line);
+    }
+    QCOMPARE(panel().combobox_from->currentText(), chosen);
+    // A source chosen here fills the target picker as a choice by hand does.
+    QCOMPARE(panel().combobox_to->count() > 0, !chosen.isEmpty());
+  }
+
+  void the_warning_follows_the_source() {
+    panel().filename_load->setText(table("01-psx-epsxe-armored-core"));
+    QCOMPARE(panel().detection->text(), QStringLiteral("Looks made for ePSXe 1.7.0 (6 of 6 entries)"));
+    select(panel().combobox_from, "1");
+    QVERIFY(panel().detection->text().contains("ePSXe 2.0.5 fits only"));
+    panel().filename_load->setText(path("none.ct"));
+    QCOMPARE(panel().detection->text(), QString());
+  }
+};
+
+QTEST_MAIN(Detection_test)
+#include "detection_test.moc"
