@@ -26,8 +26,12 @@ wineserver=/usr/lib/wine/wineserver64
 [[ -x "$wineserver" ]] || wineserver="$(command -v wineserver)"
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 [[ -d "$WINEPREFIX" ]] || "$wine" wineboot --init >/dev/null 2>&1
+# A new prefix goes on settling after wineboot returns, and a server that stops in between drops
+# the next program ("wine client error: recvmsg"): wait until it is done.
+"$wineserver" -w
 
-ctest --preset windows
+# A suite that wine itself dropped is run once more; a failing test fails both times.
+ctest --preset windows || ctest --preset windows --rerun-failed
 
 # --- tabvox-convert.exe itself, on a few command lines ---
 exe="$PWD/build/windows/bin/tabvox-convert.exe"
