@@ -37,16 +37,6 @@ std::string failed_entries_reason(std::size_t failed) {
   return failed == 1 ? "1 entry cannot be converted" : std::to_string(failed) + " entries cannot be converted";
 }
 
-// What a dry run can know without writing: the folder to save in exists and the output is no folder.
-std::string dry_save_problem(const std::filesystem::path& path) {
-  namespace fs = std::filesystem;
-  std::error_code ignored;
-  if (fs::is_directory(path, ignored)) return "it is a folder, not a file";
-  const fs::path folder = path.parent_path();
-  if (!folder.empty() && !fs::is_directory(folder, ignored)) return "No such file or directory";
-  return "";
-}
-
 }  // namespace
 
 std::string Job_result::problem() const { return failure ? path_text(failure->path) + ": " + failure->reason : ""; }
@@ -85,7 +75,7 @@ Job_result convert_file(Emulator* source, Emulator* target, MODE mode, const std
   Job_result result = convert_document(source, target, mode, document, load_file);
   if (result.failure) return result;
 
-  std::string problem = save_mode == Save_mode::dry_run ? dry_save_problem(save_file) : save_table(document, save_file);
+  std::string problem = save_mode == Save_mode::dry_run ? dry_save_refusal(save_file) : save_table(document, save_file);
   if (!problem.empty()) {
     fail(result, Job_stage::save, save_file, std::move(problem));
   } else {

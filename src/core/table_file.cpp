@@ -137,6 +137,14 @@ std::string save_table(const XMLDocument& document, const fs::path& path) {
   return problem;
 }
 
+std::string dry_save_refusal(const fs::path& path) {
+  std::error_code ignored;
+  if (fs::is_directory(path, ignored)) return "it is a folder, not a file";
+  const fs::path folder = path.parent_path();
+  if (!folder.empty() && !fs::is_directory(folder, ignored)) return "No such file or directory";
+  return {};
+}
+
 void inject_save_fault(std::optional<Save_fault> fault) { injected_fault = fault; }
 
 }  // namespace tabvox

@@ -28,6 +28,10 @@ std::string read_file(const std::filesystem::path& path, std::string& bytes);
 // damages a file already there (the input included).
 std::string save_table(const tinyxml2::XMLDocument& document, const std::filesystem::path& path);
 
+// What a dry run can know of a save to `path` without writing: "" when the folder to save in
+// exists and `path` is no folder, otherwise why the save would fail.
+std::string dry_save_refusal(const std::filesystem::path& path);
+
 // For tests: the steps of a save that can be made to fail as if the system had refused them.
 enum class Save_step { write, sync, rename };
 struct Save_fault {
