@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "conversion_job.h"
 #include "detection.h"
@@ -63,19 +64,27 @@ val use_profiles(const std::string& name, const std::string& bytes) {
   return outcome;
 }
 
-// Which profiles the table `bytes` looks made for: {best: [keys], score, entries}; no best when
-// the table cannot be read or nothing fits.
+// Which profiles the table `bytes` looks made for: {read, best: [keys], score, entries, scores},
+// `scores` holding every profile's score by its key. Not read: the table cannot be read, and the
+// conversion says why.
 val detect(const std::string& bytes) {
   val found = val::object();
-  val best = val::array();
   tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-  if (tabvox::parse_table(document, bytes).empty()) {
-    const tabvox::Detection detection = tabvox::detect_emulator(document, profile_list()->all());
-    for (const Emulator* profile : detection.best) best.call<void>("push", profile->get_key());
-    found.set("score", detection.score);
-    found.set("entries", detection.entries);
+  const bool read = tabvox::parse_table(document, bytes).empty();
+  found.set("read", read);
+  if (!read) return found;
+  const std::vector<Emulator*>& profiles = profile_list()->all();
+  const tabvox::Detection detection = tabvox::detect_emulator(document, profiles);
+  val best = val::array();
+  for (const Emulator* profile : detection.best) best.call<void>("push", profile->get_key());
+  val scores = val::object();
+  for (std::size_t index = 0; index < profiles.size(); ++index) {
+    scores.set(profiles[index]->get_key(), detection.scores.at(index));
   }
   found.set("best", best);
+  found.set("score", detection.score);
+  found.set("entries", detection.entries);
+  found.set("scores", scores);
   return found;
 }
 

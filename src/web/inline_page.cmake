@@ -1,7 +1,11 @@
-# Writes PAGE from SOURCE/page.html with the style, the page script and the worker source
-# (the module MODULE followed by worker.js) and the icon ICON inlined, so that the page is one self-contained file.
+# Writes PAGE from SOURCE/page.html with the style, the page scripts and the worker source
+# (the module MODULE followed by worker.js) and the icon ICON inlined, so that the page is one
+# self-contained file. The page's policy allows the inlined style and scripts by their SHA-256
+# hashes.
 file(READ ${SOURCE}/page.css STYLE)
-file(READ ${SOURCE}/page.js PAGE_SCRIPT)
+file(READ ${SOURCE}/report.js report_script)
+file(READ ${SOURCE}/page.js page_script)
+set(PAGE_SCRIPT "${report_script}\n${page_script}")
 file(READ ${MODULE} module)
 file(READ ${SOURCE}/worker.js worker)
 set(WORKER_SCRIPT "${module}\n${worker}")
@@ -16,6 +20,39 @@ foreach(part STYLE PAGE_SCRIPT WORKER_SCRIPT)
     endif()
   endforeach()
 endforeach()
+
+# "'sha256-<base64 of the digest>'", the policy's source for an inline block of exactly `text`.
+# The browser hashes the block's UTF-8 text; these files are UTF-8 with line feeds, as read.
+function(policy_hash text out)
+  string(SHA256 hex "${text}")
+  set(alphabet "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")
+  set(encoded "")
+  # Three bytes (six hex digits) make four characters; the last group is padded with "=".
+  foreach(start RANGE 0 63 6)
+    string(SUBSTRING "${hex}" ${start} 6 group)
+    string(LENGTH "${group}" group_digits)
+    math(EXPR kept "${group_digits} / 2 + 1")
+    string(APPEND group "000000")
+    string(SUBSTRING "${group}" 0 6 group)
+    math(EXPR bits "0x${group}")
+    foreach(index RANGE 0 3)
+      if(index LESS kept)
+        math(EXPR shift "18 - 6 * ${index}")
+        math(EXPR value "(${bits} >> ${shift}) & 63")
+        string(SUBSTRING "${alphabet}" ${value} 1 character)
+        string(APPEND encoded "${character}")
+      else()
+        string(APPEND encoded "=")
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} "'sha256-${encoded}'" PARENT_SCOPE)
+endfunction()
+
+# The worker source is a text/plain block the page reads, never run as the page's script: the
+# worker runs it from a blob: URL (worker-src), so only the style and the page script are hashed.
+policy_hash("${STYLE}" STYLE_HASH)
+policy_hash("${PAGE_SCRIPT}" PAGE_SCRIPT_HASH)
 
 # The window's icon as the favicon, in a data URL inside a double-quoted attribute.
 file(READ ${ICON} FAVICON)

@@ -6,6 +6,10 @@
   const NO_EMULATORS = 'Please select two types of Emulators to convert';
   const NO_TABLE = 'Please select CT file to convert';
   const NO_STYLE = 'Please select Static or Relatic address';
+  // The largest table the page takes: converting one holds it several times over in the module's
+  // memory (its bytes, the parsed document, the converted bytes and the report), which cannot grow
+  // past 2 GiB.
+  const LARGEST_TABLE = 200e6;
 
   const form = document.getElementById('converter');
   const from = document.getElementById('from');
@@ -16,7 +20,6 @@
   const convert = document.getElementById('convert');
   const status = document.getElementById('status');
   const result = document.getElementById('result');
-  const report = document.getElementById('report');
   const detected = document.getElementById('detected');
   const profilesFile = document.getElementById('profiles');
 
@@ -24,6 +27,8 @@
   let download = null;  // the object URL behind #download, released when it goes
   let busy = false;
   let chosenTables = 0;  // counts the tables chosen, so that a late detection of an earlier one is dropped
+  let choices = 0;       // counts the choices made, so that the outcome of earlier ones is dropped
+  let found = null;      // the detection of the chosen table
 
   function show(text, failed) {
     status.textContent = text;
@@ -34,7 +39,20 @@
     if (download) URL.revokeObjectURL(download);
     download = null;
     result.replaceChildren();
-    report.replaceChildren();
+    reportView.clear();
+  }
+
+  // A new choice makes the outcome on screen, and that of a conversion still running, stale.
+  function chosen() {
+    ++choices;
+    clearOutcome();
+    show('', false);
+  }
+
+  // "game.ct: too large for the page (412 MB): use tabvox-convert", or '' for a table the page takes.
+  function tooLarge(file) {
+    if (file.size <= LARGEST_TABLE) return '';
+    return file.name + ': too large for the page (' + Math.round(file.size / 1e6) + ' MB): use tabvox-convert';
   }
 
   function option(value, text) {
@@ -86,99 +104,62 @@
     return '';
   }
 
-  function cell(row, text) {
-    const item = document.createElement('td');
-    item.textContent = text;
-    row.append(item);
-  }
+  // Clearly fewer: under four fifths of the best score, so that one stray entry does not warn.
+  function clearlyFewer(score, best) { return score * 5 < best * 4; }
 
-  function addressText(texts) {
-    return (texts.address ?? '') + (texts.offsets.length ? ' [' + texts.offsets.join(', ') + ']' : '');
-  }
-
-  // The report of one table: its summary, a row per entry (before -> after, or why it was not
-  // converted) and the warnings.
-  function showReport(summary, json) {
-    const input = JSON.parse(json).inputs[0];
-    const heading = document.createElement('p');
-    heading.className = 'summary';
-    heading.textContent = summary;
-    const table = document.createElement('table');
-    const head = table.createTHead().insertRow();
-    for (const title of ['Line', 'Entry', 'Address', 'Status']) {
-      const item = document.createElement('th');
-      item.scope = 'col';
-      item.textContent = title;
-      head.append(item);
-    }
-    const body = table.createTBody();
-    for (const entry of input.entries) {
-      const row = body.insertRow();
-      row.className = entry.status;
-      cell(row, String(entry.line));
-      cell(row, entry.description ?? '');
-      cell(row, entry.after ? addressText(entry.before) + ' → ' + addressText(entry.after) : entry.reason);
-      cell(row, entry.status);
-    }
-    const entries = document.createElement('div');
-    entries.className = 'entries';
-    entries.append(table);
-    report.replaceChildren(heading, entries);
-    if (!input.warnings.length) return;
-    const warnings = document.createElement('ul');
-    warnings.className = 'warnings';
-    for (const warning of input.warnings) {
-      const item = document.createElement('li');
-      item.textContent = (warning.line ? 'line ' + warning.line + ': ' : '') + warning.message;
-      warnings.append(item);
-    }
-    report.append(warnings);
-  }
-
-  function detectionText(found) {
-    if (!found.best.length) return '';
+  // The window's detection line, and its hint when the chosen source fits clearly fewer entries.
+  function detectionText() {
+    if (!found || !found.read) return '';
+    if (!found.best.length) return 'Fits none of the emulator profiles';
     const labels = found.best.map((key) => profile(key).label);
     const named = labels.length === 1 ? 'Looks made for ' + labels[0]
                                       : 'Could be ' + labels.slice(0, -1).join(', ') + ' or ' + labels.at(-1);
-    return named + ' (' + found.score + ' of ' + found.entries + ' entries)';
+    const line = named + ' (' + found.score + ' of ' + found.entries + ' entries)';
+    const source = profile(from.value);
+    const score = source ? found.scores[source.key] : undefined;
+    if (score === undefined || !clearlyFewer(score, found.score)) return line;
+    return line + '; ' + source.label + ' fits only ' + score;
   }
 
   // A detected source is preselected only when it is the one best profile and no source is chosen.
-  function showDetection(found) {
-    if (found.table !== chosenTables) return;
-    detected.textContent = detectionText(found);
-    if (found.best.length === 1 && !from.value) {
+  function showDetection(detection) {
+    if (detection.table !== chosenTables) return;
+    found = detection;
+    if (found.read && found.best.length === 1 && !from.value) {
       from.value = found.best[0];
       fillTargets();
     }
+    detected.textContent = detectionText();
   }
 
-  async function tableChosen() {
-    clearOutcome();
+  // Detects the chosen table's source against the current profiles.
+  function detect() {
+    found = null;
     detected.textContent = '';
-    const chosen = ++chosenTables;
-    if (!table.files.length) return;
-    try {
-      const bytes = await table.files[0].arrayBuffer();
-      worker.postMessage({type: 'detect', table: chosen, bytes}, [bytes]);
-    } catch (error) {
-      // Unreadable: Convert says so.
-    }
+    const counted = ++chosenTables;
+    if (!table.files.length || tooLarge(table.files[0])) return;
+    worker.postMessage({type: 'detect', table: counted, file: table.files[0]});
   }
 
-  async function profilesChosen() {
-    if (!profilesFile.files.length) return;
-    const file = profilesFile.files[0];
-    try {
-      const bytes = await file.arrayBuffer();
-      worker.postMessage({type: 'profiles', name: file.name, bytes}, [bytes]);
-    } catch (error) {
-      show(file.name + ': the file could not be read', true);
-    }
+  // A table too large for the page is refused at once, from its size alone.
+  function tableChosen() {
+    chosen();
+    if (table.files.length && tooLarge(table.files[0])) show(tooLarge(table.files[0]), true);
+    detect();
   }
 
-  function offerDownload(bytes, name) {
-    download = URL.createObjectURL(new Blob([bytes], {type: 'application/xml'}));
+  // The worker reads the chosen profiles file; a fresh worker reads it again, without saying so.
+  function sendProfiles(announce) {
+    if (profilesFile.files.length) worker.postMessage({type: 'profiles', file: profilesFile.files[0], announce});
+  }
+
+  function profilesChosen() {
+    chosen();
+    sendProfiles(true);
+  }
+
+  function offerDownload(table, name) {
+    download = URL.createObjectURL(table);
     const link = document.createElement('a');
     link.id = 'download';
     link.href = download;
@@ -198,26 +179,43 @@
     show(text, failed);
   }
 
+  // The outcome of the conversion of choices `job`, unless a choice has been made since.
+  function converted(data) {
+    if (data.job !== choices) {
+      busy = false;
+      convert.disabled = false;
+    } else {
+      finished(data.status, !data.converted);
+      if (data.report) reportView.show(data.job, data);
+      if (data.converted) offerDownload(data.table, data.name);
+    }
+    if (data.broken) restartWorker();
+  }
+
+  // New profiles refill the pickers and change what the chosen table fits.
+  function profilesRead(data) {
+    profiles = data.profiles;
+    fillSources();
+    if (data.announce) show(data.status, !data.read);
+    detect();
+  }
+
+  const replies = {
+    ready(data) {
+      profiles = data.profiles;
+      if (!from.value) fillSources();
+      convert.disabled = busy;
+    },
+    detected: showDetection,
+    profiles: profilesRead,
+    rows(data) { reportView.add(data.job, data.start, data.entries); },
+    converted,
+    stopped(data) { finished(data.status, true); },
+  };
+
   function startWorker() {
     worker = new Worker(workerSource);
-    worker.onmessage = ({data}) => {
-      if (data.type === 'ready') {
-        profiles = data.profiles;
-        if (!from.value) fillSources();
-        convert.disabled = busy;
-        return;
-      }
-      if (data.type === 'detected') return showDetection(data);
-      if (data.type === 'profiles') {
-        profiles = data.profiles;
-        fillSources();
-        return show(data.status, !data.read);
-      }
-      finished(data.status, !data.converted);
-      if (data.report) showReport(data.summary, data.report);
-      if (data.converted) offerDownload(data.bytes, data.name);
-      if (data.broken) restartWorker();
-    };
+    worker.onmessage = ({data}) => replies[data.type](data);
     worker.onerror = (event) => {
       event.preventDefault();
       finished('The converter stopped: ' + (event.message || 'unknown failure'), true);
@@ -228,30 +226,36 @@
   function restartWorker() {
     worker.terminate();
     startWorker();
+    sendProfiles(false);
   }
 
   startWorker();
+  reportView.connect((job, start, count) => worker.postMessage({type: 'rows', job, start, count}));
 
-  from.addEventListener('change', fillTargets);
-  to.addEventListener('change', showStyle);
+  from.addEventListener('change', () => {
+    chosen();
+    fillTargets();
+    detected.textContent = detectionText();
+  });
+  to.addEventListener('change', () => {
+    chosen();
+    showStyle();
+  });
+  style.addEventListener('change', chosen);
 
-  form.addEventListener('submit', async (event) => {
+  form.addEventListener('submit', (event) => {
     event.preventDefault();
     if (busy) return;
     clearOutcome();
     const problem = incomplete();
     if (problem) return show(problem, true);
     const file = table.files[0];
+    const refusal = tooLarge(file);
+    if (refusal) return show(refusal, true);
     busy = true;
     convert.disabled = true;
     show('Converting ' + file.name + '…', false);
-    let bytes;
-    try {
-      bytes = await file.arrayBuffer();
-    } catch (error) {
-      return finished(file.name + ': the file could not be read', true);
-    }
-    worker.postMessage({type: 'convert', from: from.value, to: to.value, mode: chosenMode(), name: file.name, bytes}, [bytes]);
+    worker.postMessage({type: 'convert', job: choices, from: from.value, to: to.value, mode: chosenMode(), file});
   });
 
   // Dropping a table anywhere on the zone chooses it as the file chooser would.

@@ -1,41 +1,96 @@
 'use strict';
 // The converter worker: starts the module, hands the page the profiles, and reads profiles files,
-// detects and converts the tables it receives, so that a large table never blocks the page.
+// detects and converts the tables it receives, so that a large table never blocks the page. The
+// page gets a converted table and its report as Blobs, and the report's entries in pieces it asks
+// for, so that it never parses or copies a large report at once.
 const starting = createTabvox();
 
 starting.then(
     (tabvox) => postMessage({type: 'ready', profiles: tabvox.profiles()}),
-    (error) => postMessage({type: 'converted', converted: false, status: 'The converter could not start: ' + error}));
+    (error) => postMessage({type: 'stopped', status: 'The converter could not start: ' + error}));
 
-function convert(tabvox, data) {
-  let result;
-  try {
-    result = tabvox.convert(data.from, data.to, data.mode, data.name, new Uint8Array(data.bytes));
-  } catch (error) {
-    // The module aborted (for instance out of memory): the page starts a fresh worker.
-    result = {converted: false, broken: true, status: data.name + ': the browser could not convert it: ' + error.message};
-  }
-  postMessage({type: 'converted', ...result}, result.bytes ? [result.bytes.buffer] : []);
+// The entries of the last report, kept for the pieces the page asks for.
+let entries = [];
+
+async function bytesOf(file) {
+  return new Uint8Array(await file.arrayBuffer());
 }
 
-function detect(tabvox, data) {
-  let found = {best: []};
+// The report's name beside the table's: "game.ct" -> "game_report.json".
+function reportName(name) {
+  return name.replace(/\.[^.]*$/, '') + '_report.json';
+}
+
+async function convert(tabvox, data) {
+  const name = data.file.name;
+  let bytes;
   try {
-    found = tabvox.detect(new Uint8Array(data.bytes));
+    bytes = await bytesOf(data.file);
+  } catch (error) {
+    return postMessage({type: 'converted', job: data.job, converted: false, status: name + ': the file could not be read'});
+  }
+  let result;
+  try {
+    result = tabvox.convert(data.from, data.to, data.mode, name, bytes);
+  } catch (error) {
+    // The module aborted (for instance out of memory): the page starts a fresh worker.
+    result = {converted: false, broken: true, status: name + ': the browser could not convert it: ' + error.message};
+  }
+  bytes = null;
+  const message = {type: 'converted', job: data.job, converted: result.converted, status: result.status, broken: result.broken};
+  if (result.report) {
+    const input = JSON.parse(result.report).inputs[0];
+    entries = input.entries;
+    message.summary = result.summary;
+    message.warnings = input.warnings;
+    message.entries = entries.length;
+    message.report = new Blob([result.report], {type: 'application/json'});
+    message.reportName = reportName(name);
+  }
+  if (result.converted) {
+    message.table = new Blob([result.bytes], {type: 'application/xml'});
+    message.name = result.name;
+  }
+  postMessage(message);
+}
+
+// The entries [start, start + count) of the last report.
+function rows(tabvox, data) {
+  postMessage({type: 'rows', job: data.job, start: data.start, entries: entries.slice(data.start, data.start + data.count)});
+}
+
+async function detect(tabvox, data) {
+  let found = {read: false};
+  try {
+    found = tabvox.detect(await bytesOf(data.file));
   } catch (error) {
     // Only a guess for the picker: a table it cannot read is left to the conversion to explain.
   }
   postMessage({type: 'detected', table: data.table, ...found});
 }
 
-function useProfiles(tabvox, data) {
-  const outcome = tabvox.useProfiles(data.name, new Uint8Array(data.bytes));
-  postMessage({type: 'profiles', ...outcome, profiles: tabvox.profiles()});
+async function useProfiles(tabvox, data) {
+  let outcome;
+  try {
+    outcome = tabvox.useProfiles(data.file.name, await bytesOf(data.file));
+  } catch (error) {
+    outcome = {read: false, status: data.file.name + ': the file could not be read'};
+  }
+  postMessage({type: 'profiles', ...outcome, announce: data.announce, profiles: tabvox.profiles()});
 }
 
-const handlers = {convert, detect, profiles: useProfiles};
+const handlers = {convert, rows, detect, profiles: useProfiles};
 
-onmessage = async ({data}) => {
-  const tabvox = await starting;
-  handlers[data.type](tabvox, data);
+// One message at a time, in the order sent: reading one file never lets a later message overtake
+// it. A fault no handler expects is thrown outside the chain, where the page sees it and starts a
+// fresh worker.
+let queue = starting;
+onmessage = ({data}) => {
+  queue = queue.then(async (tabvox) => {
+    await handlers[data.type](tabvox, data);
+    return tabvox;
+  }).catch((error) => {
+    setTimeout(() => { throw error; });
+    return starting;
+  });
 };
