@@ -6,10 +6,11 @@
   const NO_EMULATORS = 'Please select two types of Emulators to convert';
   const NO_TABLE = 'Please select CT file to convert';
   const NO_STYLE = 'Please select Static or Relatic address';
-  // The largest table the page takes: converting one holds it several times over in the module's
-  // memory (its bytes, the parsed document, the converted bytes and the report), which cannot grow
-  // past 2 GiB.
-  const LARGEST_TABLE = 200e6;
+  // The largest table the page takes. Converting a table holds it many times over in the module's
+  // memory (its bytes, the parsed document, the converted bytes and the report): 11 to 13 times
+  // its size for generated tables of 28 to 140 MiB. The memory cannot grow past 2 GiB, and a
+  // 196 MiB table ran out of it.
+  const LARGEST_TABLE = 120e6;
 
   const form = document.getElementById('converter');
   const from = document.getElementById('from');

@@ -1,16 +1,19 @@
 'use strict';
 // The report of one conversion in #report: the summary line, the link to the whole report as
 // JSON, the warnings under their heading, and a row per entry. The entries come from the worker
-// in pieces and are drawn a piece at a time, the first ones at once and the rest on "Show all",
-// so that a table of hundreds of thousands of entries never holds up the page.
+// in pieces, the first ones at once and the rest on "Show all", and are drawn a few rows at a
+// time between the page's other work, so that a table of hundreds of thousands of entries never
+// holds up the page.
 const reportView = (() => {
   const FIRST_ENTRIES = 1000;
   const PIECE = 2000;          // entries per message from the worker
-  const ROWS_PER_BODY = 250;   // entries per <tbody>, which the browser skips while it is off screen
+  const ROWS_PER_BODY = 250;   // rows per <tbody>, which the browser skips while it is off screen
+  const ROWS_PER_STEP = 25;    // rows drawn between looks at the clock
+  const SLICE_MS = 12;         // drawing time before the page gets its turn
   const FIRST_WARNINGS = 1000;
 
   const report = document.getElementById('report');
-  let shown = null;  // the report on screen: {job, entries, wanted, drawn, body, more, link}
+  let shown = null;  // the report on screen
   let ask = null;    // asks the worker for entries: ask(job, start, count)
 
   function element(tag, className, text) {
@@ -64,12 +67,36 @@ const reportView = (() => {
     return list;
   }
 
-  function askNext() {
-    const start = shown.drawn + shown.asked;
-    const count = Math.min(PIECE, shown.wanted - start);
-    if (count <= 0) return;
-    shown.asked += count;
-    ask(shown.job, start, count);
+  // Asks for the next piece when the one being drawn is the last one here, so that the worker
+  // prepares it meanwhile and few pieces wait in the page.
+  function askMore(view) {
+    if (view.waiting || view.received >= view.wanted || view.pieces.length > 1) return;
+    view.waiting = true;
+    ask(view.job, view.received, Math.min(PIECE, view.wanted - view.received));
+  }
+
+  // Draws rows of the waiting pieces for SLICE_MS, into bodies of ROWS_PER_BODY rows, and comes
+  // back for the rest after the page's other work.
+  function draw(view) {
+    if (view !== shown) return;
+    const started = performance.now();
+    while (view.pieces.length && performance.now() - started < SLICE_MS) {
+      if (!view.body || view.bodyRows === ROWS_PER_BODY) {
+        view.body = view.table.appendChild(element('tbody'));
+        view.bodyRows = 0;
+      }
+      const piece = view.pieces[0];
+      const end = Math.min(piece.length, view.offset + ROWS_PER_STEP, view.offset + ROWS_PER_BODY - view.bodyRows);
+      view.body.append(...piece.slice(view.offset, end).map(row));
+      view.bodyRows += end - view.offset;
+      view.offset = end;
+      if (end < piece.length) continue;
+      view.pieces.shift();
+      view.offset = 0;
+      askMore(view);
+    }
+    view.drawing = view.pieces.length > 0;
+    if (view.drawing) setTimeout(draw, 0, view);
   }
 
   function offerAll() {
@@ -78,7 +105,7 @@ const reportView = (() => {
     button.addEventListener('click', () => {
       button.remove();
       shown.wanted = shown.entries;
-      askNext();
+      askMore(shown);
     });
     return button;
   }
@@ -87,7 +114,8 @@ const reportView = (() => {
   // reportName}) and asks for its first entries.
   function show(job, data) {
     clear();
-    shown = {job, entries: data.entries, wanted: Math.min(FIRST_ENTRIES, data.entries), drawn: 0, asked: 0};
+    shown = {job, entries: data.entries, wanted: Math.min(FIRST_ENTRIES, data.entries), received: 0, waiting: false,
+             pieces: [], offset: 0, drawing: false, body: null, bodyRows: 0};
     shown.link = URL.createObjectURL(data.report);
     const download = element('a', '', 'Download the report (JSON)');
     download.id = 'report-download';
@@ -100,20 +128,20 @@ const reportView = (() => {
     entries.append(shown.table);
     report.append(entries);
     if (shown.entries > shown.wanted) report.append(offerAll());
-    askNext();
+    askMore(shown);
   }
 
-  // Draws a piece of entries from the worker, in bodies of ROWS_PER_BODY rows, and asks for the
-  // next one first, so that the worker prepares it meanwhile.
+  // Takes a piece of entries from the worker, the one asked for last.
   function add(job, start, entries) {
-    if (!shown || job !== shown.job || start !== shown.drawn) return;
-    shown.asked -= entries.length;
-    shown.drawn += entries.length;
-    askNext();
-    for (let first = 0; first < entries.length; first += ROWS_PER_BODY) {
-      const body = element('tbody');
-      body.append(...entries.slice(first, first + ROWS_PER_BODY).map(row));
-      shown.table.append(body);
+    const view = shown;
+    if (!view || job !== view.job || start !== view.received) return;
+    view.waiting = false;
+    view.received += entries.length;
+    view.pieces.push(entries);
+    askMore(view);
+    if (!view.drawing) {
+      view.drawing = true;
+      setTimeout(draw, 0, view);
     }
   }
 

@@ -33,8 +33,10 @@ async function convert(tabvox, data) {
   try {
     result = tabvox.convert(data.from, data.to, data.mode, name, bytes);
   } catch (error) {
-    // The module aborted (for instance out of memory): the page starts a fresh worker.
-    result = {converted: false, broken: true, status: name + ': the browser could not convert it: ' + error.message};
+    // The module aborted: the page starts a fresh worker. What the module throws that is not a
+    // JavaScript error is a C++ exception no handler took, in practice a failed allocation.
+    const reason = error instanceof Error ? error.message : 'out of memory';
+    result = {converted: false, broken: true, status: name + ': the browser could not convert it: ' + reason};
   }
   bytes = null;
   const message = {type: 'converted', job: data.job, converted: result.converted, status: result.status, broken: result.broken};
