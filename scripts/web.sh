@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Builds the browser page build/web/tabvox.html and runs its tests in headless Chromium.
-# Installs what is missing first: Emscripten, Chromium, its driver and Selenium, and the native
-# tabvox-convert the tests compare the page with.
+# Installs what is missing first: Emscripten, Chromium, its driver and Selenium, the native
+# tabvox-convert the tests compare the page with, and the generator of their large tables.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-[[ -x build/bin/tabvox-convert ]] || {
+[[ -x build/bin/tabvox-convert && -x build/bin/tabvox-generate-table ]] || {
   bash scripts/setup.sh
   cmake --preset release
-  cmake --build build --target tabvox-convert
+  cmake --build build --target tabvox-convert tabvox-generate-table
 }
 bash scripts/install_missing.sh emscripten dpkg-dev chromium chromium-driver python3-selenium
 

@@ -6,8 +6,8 @@
 // holds up the page.
 const reportView = (() => {
   const FIRST_ENTRIES = 1000;
-  const PIECE = 2000;          // entries per message from the worker
-  const ROWS_PER_BODY = 250;   // rows per <tbody>, which the browser skips while it is off screen
+  const PIECE = 500;           // entries per message from the worker
+  const ROWS_PER_BODY = 100;   // rows per <tbody>, which the browser skips while it is off screen
   const ROWS_PER_STEP = 25;    // rows drawn between looks at the clock
   const SLICE_MS = 12;         // drawing time before the page gets its turn
   const FIRST_WARNINGS = 1000;

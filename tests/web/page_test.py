@@ -27,6 +27,7 @@ from selenium.webdriver.support.ui import Select, WebDriverWait
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 PAGE = ROOT / 'build' / 'web' / 'tabvox.html'
 CONVERTER = ROOT / 'build' / 'bin' / 'tabvox-convert'
+GENERATOR = ROOT / 'build' / 'bin' / 'tabvox-generate-table'
 SAMPLE = ROOT / 'samples' / 'sample.ct'
 REAL_TABLES = sorted((ROOT / 'tests' / 'real_tables' / 'data').glob('*.ct'))
 EXAMPLE_PROFILES = ROOT / 'docs' / 'profiles.example.toml'
@@ -34,6 +35,10 @@ BUILT_IN_PROFILES = 18
 CHROMIUM_FLAGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
                   '--disable-background-networking', '--disable-component-update', '--disable-sync']
 WAIT_SECONDS = 60
+LARGE_TABLE_SECONDS = 600
+# The page's own size limit and the longest main-thread stall it may cause, in milliseconds.
+PAGE_LIMIT_BYTES = 120_000_000
+LONGEST_STALL_MS = 200
 
 # (source, target, mode): static and relative targets, both styles, both consoles.
 PROFILE_PAIRS = [
@@ -62,6 +67,45 @@ BAD_ENTRY_TABLE = b'''<?xml version="1.0" encoding="utf-8"?>
 '''
 
 
+# One entry with a long name of several words and a module-relative address, one pointer entry:
+# under Duckstation both get its long executable name.
+LONG_NAMES_TABLE = b'''<?xml version="1.0" encoding="utf-8"?>
+<CheatTable>
+  <CheatEntries>
+    <CheatEntry>
+      <Description>"Infinite health for every character in the party while the battle lasts"</Description>
+      <Address>"ePSXe.exe"+A8C0F0</Address>
+    </CheatEntry>
+    <CheatEntry>
+      <Description>"Money"</Description>
+      <Address>"ePSXe.exe"+4E8E8</Address>
+      <Offsets><Offset>10</Offset><Offset>8B2C0</Offset></Offsets>
+    </CheatEntry>
+  </CheatEntries>
+</CheatTable>
+'''
+
+
+def plain_entries_table(addresses):
+    """A table of one plain entry per address."""
+    entries = ''.join(f'<CheatEntry><Description>"e{n}"</Description><Address>{address}</Address></CheatEntry>'
+                      for n, address in enumerate(addresses))
+    return f'<?xml version="1.0"?><CheatTable><CheatEntries>{entries}</CheatEntries></CheatTable>'.encode()
+
+
+# ePSXe 2.0.5's console memory starts at D12020 and ePSXe 2.0.0's at B8A020, 2 MiB each: four
+# entries inside both, one inside 2.0.5's alone. ePSXe 2.0.2 (935140) holds none of them.
+FOUR_FIFTHS_TABLE = plain_entries_table(['00D12100', '00D12200', '00D12300', '00D12400', '00E00000'])
+FITS_NONE_TABLE = plain_entries_table(['7FFF0000'])
+
+# Starts watching for main-thread tasks of 50 ms and more; window.longestTask holds the longest.
+WATCH_LONG_TASKS = '''
+window.longestTask = 0;
+new PerformanceObserver((list) => {
+  for (const task of list.getEntries()) window.longestTask = Math.max(window.longestTask, task.duration);
+}).observe({type: 'longtask'});'''
+
+
 def run_native(source, target, mode, table, *options, profiles=None):
     """tabvox-convert on `table`, run from its folder by its file name, writing to a scratch
     file; (the run, the bytes written or None)."""
@@ -87,6 +131,14 @@ def native(source, target, mode, table, profiles=None):
 
 def address_text(texts):
     return (texts['address'] or '') + (' [' + ', '.join(texts['offsets']) + ']' if texts['offsets'] else '')
+
+
+def native_json(source, target, mode, table):
+    """The input's object of the command line's --report json for `table`, without what only a
+    run on disk has (its output path, the dry run)."""
+    document, _ = run_native(source, target, mode, table, '--dry-run', '--report', 'json')
+    report = json.loads(document.stdout)['inputs'][0]
+    return {key: value for key, value in report.items() if key not in ('output', 'dry_run')}
 
 
 def native_report(source, target, mode, table):
@@ -157,16 +209,24 @@ class Browser:
                     [...report.querySelectorAll('tbody tr')].map((row) => [...row.cells].map((c) => c.textContent)),
                     [...report.querySelectorAll('.warnings li')].map((item) => item.textContent)];''')
 
+    def outcome(self):
+        """What the page shows of the last conversion: (status, failed?, download links, a report?)."""
+        return self.driver.execute_script('''
+            const status = document.getElementById('status');
+            return [status.textContent, status.classList.contains('failed'),
+                    [...document.querySelectorAll('#download, #report-download')].map((link) => link.id),
+                    document.getElementById('report').childElementCount > 0];''')
+
     def options(self, picker):
         """The values of `picker`'s options after its placeholder, read at once (the page may be refilling it)."""
         return self.driver.execute_script(
             'return [...document.querySelectorAll(arguments[0])].map((o) => o.value).slice(1)', picker + ' option')
 
-    def download(self):
-        """Follows #download; its name and the bytes saved."""
+    def download(self, link='#download'):
+        """Follows the link `link`; its name and the bytes saved."""
         for old in self.downloads.iterdir():
             old.unlink()
-        link = self.element('#download')
+        link = self.element(link)
         name = link.get_attribute('download')
         link.click()
         saved = self.downloads / name
@@ -199,7 +259,7 @@ server = None
 
 def setUpModule():
     global browser, server
-    for needed in (PAGE, CONVERTER):
+    for needed in (PAGE, CONVERTER, GENERATOR):
         if not needed.exists():
             raise unittest.SkipTest(f'{needed} is missing: run scripts/web.sh')
     browser = Browser()
@@ -335,9 +395,34 @@ class PageTest(unittest.TestCase):
                 browser.convert(table)
                 summary, rows, warnings = native_report(source, target, mode, table)
                 self.assertEqual(browser.report(), [summary, rows, warnings])
+                name, saved = browser.download('#report-download')
+                self.assertEqual(name, table.stem + '_report.json')
+                page_json = json.loads(saved)['inputs'][0]
+                del page_json['output'], page_json['dry_run']
+                self.assertEqual(page_json, native_json(source, target, mode, table))
+                self.assertEqual(self.warnings_heading(), 'Warnings' if warnings else None)
         self.assertEqual(rows[-1][2:], ['Address "zz12": not a hexadecimal number', 'failed'])
         browser.convert(self.table('notes.ct', b'not a table'))
         self.assertEqual(browser.report(), [None, [], []], 'a table that cannot be read has no report')
+
+    def warnings_heading(self):
+        """The heading above the warnings, checked to stand before the entries and in the
+        failure text's colour; None when there is none."""
+        heading = browser.elements('#report .warnings-heading')
+        if not heading:
+            return None
+        before_entries, colour, failure_colour = browser.driver.execute_script('''
+            const heading = document.querySelector('#report .warnings-heading');
+            const entries = document.querySelector('#report .entries');
+            const status = document.getElementById('status');
+            const wasFailed = status.classList.contains('failed');
+            status.classList.add('failed');
+            const colours = [getComputedStyle(heading).color, getComputedStyle(status).color];
+            status.classList.toggle('failed', wasFailed);
+            return [Boolean(heading.compareDocumentPosition(entries) & Node.DOCUMENT_POSITION_FOLLOWING), ...colours];''')
+        self.assertTrue(before_entries, 'the warnings stand above the entries')
+        self.assertEqual(colour, failure_colour)
+        return heading[0].text
 
     def test_detected_source_is_preselected_only_when_one_fits_and_none_is_chosen(self):
         browser.open(PAGE.as_uri())
@@ -356,6 +441,26 @@ class PageTest(unittest.TestCase):
         browser.wait(lambda: '20 of 20' in detected())
         self.assertEqual(detected(), 'Could be ePSXe 1.9.0, ePSXe 1.8.0 or ePSXe 1.7.0 (20 of 20 entries)')
         self.assertEqual(browser.element('#from').get_attribute('value'), '', 'no guess among several')
+
+    def test_detection_says_when_nothing_fits_and_when_the_chosen_source_fits_clearly_fewer(self):
+        browser.open(PAGE.as_uri())
+        detected = lambda: browser.element('#detected').text
+        browser.element('#table').send_keys(str(self.table('none.ct', FITS_NONE_TABLE)))
+        browser.wait(detected)
+        self.assertEqual(detected(), 'Fits none of the emulator profiles')
+        self.assertEqual(browser.element('#from').get_attribute('value'), '')
+
+        browser.element('#table').send_keys(str(self.table('fifths.ct', FOUR_FIFTHS_TABLE)))
+        browser.wait(lambda: 'ePSXe 2.0.5' in detected())
+        best = 'Looks made for ePSXe 2.0.5 (5 of 5 entries)'
+        cases = [('epsxe205', best),
+                 ('epsxe200', best),  # 4 of 5 is not clearly fewer
+                 ('epsxe202', best + '; ePSXe 2.0.2 fits only 0'),
+                 ('duckstation', best + '; Duckstation 0.1-4743-g8864b48c fits only 0')]
+        for source, line in cases:
+            with self.subTest(source=source):
+                Select(browser.element('#from')).select_by_value(source)
+                self.assertEqual(detected(), line)
 
     def test_profiles_file_adds_profiles_and_a_refused_one_leaves_the_built_ins(self):
         browser.open(PAGE.as_uri())
@@ -376,7 +481,9 @@ class PageTest(unittest.TestCase):
         self.assertRegex(expected, r'^mine\.toml:\d+:\d+: key "My Build" ')
         self.assertEqual(browser.element('#status').text, expected)
         self.assertIn('failed', browser.element('#status').get_attribute('class'))
-        self.assertEqual(browser.element('#from').get_attribute('value'), '', 'the vanished source is no choice')
+        browser.wait(lambda: browser.element('#detected').text)
+        self.assertEqual(browser.element('#from').get_attribute('value'), 'epsxe205',
+                         'the vanished source gives way to the one detected again for the chosen table')
         self.assertEqual(browser.convert(SAMPLE), 'Please select two types of Emulators to convert')
 
     def test_every_control_has_a_label_and_the_page_fits_400_pixels(self):
@@ -388,16 +495,159 @@ class PageTest(unittest.TestCase):
                 .filter((c) => !(c.labels && c.labels.length) && !c.textContent.trim())
                 .map((c) => c.outerHTML);''')
         self.assertEqual(unlabelled, [])
-        browser.choose('epsxe170', 'duckstation', None)
-        browser.convert(REAL_TABLES[0])
+        browser.choose('epsxe205', 'duckstation', None)
+        browser.convert(self.table('names.ct', LONG_NAMES_TABLE))
         self.assertTrue(browser.elements('#report tbody tr'), 'the report must be measured too')
         browser.driver.set_window_size(400, 800)
         try:
             overflow = browser.driver.execute_script(
                 'return document.documentElement.scrollWidth - document.documentElement.clientWidth')
             self.assertLessEqual(overflow, 0, 'the page scrolls sideways at 400 px')
+            # Each address and its offsets on one line and inside its cell; the long name on
+            # several lines, broken between words only.
+            addresses, broken_words, name_lines = browser.driver.execute_script('''
+                const lines = (range) => new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size;
+                const addresses = [...document.querySelectorAll('#report .address, #report .offsets')].map((part) => {
+                  const cell = part.closest('td').getBoundingClientRect();
+                  const box = part.getBoundingClientRect();
+                  return [part.textContent, part.getClientRects().length, box.left >= cell.left && box.right <= cell.right];
+                });
+                const name = document.querySelector('#report td.name').firstChild;
+                const words = [];
+                for (const match of name.data.matchAll(/\\S+/g)) {
+                  const range = document.createRange();
+                  range.setStart(name, match.index);
+                  range.setEnd(name, match.index + match[0].length);
+                  if (lines(range) > 1) words.push(match[0]);
+                }
+                const whole = document.createRange();
+                whole.selectNodeContents(name);
+                return [addresses, words, lines(whole)];''')
+            for text, rectangles, inside in addresses:
+                self.assertEqual((text, rectangles, inside), (text, 1, True))
+            self.assertIn('"duckstation-qt-x64-ReleaseLTCG.exe"+6D16D8', [text for text, _, _ in addresses])
+            self.assertEqual(broken_words, [])
+            self.assertGreater(name_lines, 1)
         finally:
             browser.driver.set_window_size(1000, 900)
+
+    def test_a_new_choice_clears_the_outcome(self):
+        browser.open(PAGE.as_uri())
+        bad = self.table('bad.ct', BAD_ENTRY_TABLE)
+        # A file input tells of a choice only when it differs from the one before.
+        profiles_files = (self.table(f'mine{n}.toml', EXAMPLE_PROFILES.read_bytes()) for n in range(2))
+        choices = {
+            'source': lambda: Select(browser.element('#from')).select_by_value('epsxe200'),
+            'target': lambda: Select(browser.element('#to')).select_by_value('epsxe200'),
+            'style': lambda: browser.element('#style input[value="relative"]').click(),
+            'table': lambda: browser.element('#table').send_keys(str(REAL_TABLES[1])),
+            'profiles file': lambda: browser.element('#profiles').send_keys(str(next(profiles_files))),
+        }
+        for name, choose in choices.items():
+            for table, shown in [(SAMPLE, ['The file has been converted Successfully', False, ['download', 'report-download'], True]),
+                                 (bad, [native('epsxe205', 'epsxe202', 'static', bad)[1], True, ['report-download'], True])]:
+                with self.subTest(choice=name, table=table.name):
+                    browser.choose('epsxe205', 'epsxe202', 'static')
+                    browser.convert(table)
+                    self.assertEqual(browser.outcome(), shown)
+                    choose()
+                    if name == 'profiles file':
+                        browser.wait(lambda: browser.element('#status').text)
+                        self.assertRegex(browser.outcome()[0], r'^mine\d\.toml: 2 profiles added$')
+                        self.assertEqual(browser.outcome()[1:], [False, [], False])
+                    else:
+                        self.assertEqual(browser.outcome(), ['', False, [], False])
+
+    def test_the_outcome_of_an_earlier_choice_is_dropped(self):
+        table = self.folder / 'large.ct'
+        subprocess.run([str(GENERATOR), '50000', str(table)], check=True)
+        browser.open(PAGE.as_uri())
+        browser.choose('epsxe205', 'duckstation', None)
+        browser.element('#table').send_keys(str(table))
+        browser.element('#convert').click()
+        Select(browser.element('#to')).select_by_value('psxfin')
+        browser.wait(lambda: browser.element('#convert').is_enabled())
+        self.assertEqual(browser.outcome(), ['', False, [], False], 'the Duckstation conversion must not be offered')
+        self.assertEqual(browser.convert(table), 'The file has been converted Successfully')
+        self.assertEqual(browser.download()[1], native('epsxe205', 'psxfin', None, table)[1])
+
+    def test_a_large_table_never_holds_up_the_page(self):
+        table = self.folder / 'large.ct'
+        subprocess.run([str(GENERATOR), '300000', str(table)], check=True)
+        browser.open(PAGE.as_uri())
+        browser.driver.execute_script(WATCH_LONG_TASKS)
+        browser.element('#table').send_keys(str(table))
+        browser.wait(lambda: browser.element('#detected').text)
+        browser.choose('epsxe205', 'duckstation', None)
+        browser.element('#convert').click()
+        WebDriverWait(browser.driver, LARGE_TABLE_SECONDS).until(lambda _: browser.element('#convert').is_enabled())
+        self.assertEqual(browser.element('#status').text, 'The file has been converted Successfully')
+        self.assertEqual(browser.report()[0], '270000 entries converted, 30000 left as they are, 0 warnings.')
+        self.assertTrue(browser.elements('#download') and browser.elements('#report-download'))
+        # Counted by bodies: a query of every row would itself hold up the page.
+        rows = lambda: browser.driver.execute_script(
+            "return [...document.querySelectorAll('#report tbody')].reduce((n, body) => n + body.childElementCount, 0)")
+        browser.wait(lambda: rows() == 1000)
+        show_all = browser.element('#report .show-all')
+        self.assertEqual(show_all.text, 'Show all 300000 entries')
+        show_all.click()
+        WebDriverWait(browser.driver, LARGE_TABLE_SECONDS).until(lambda _: rows() == 300000)
+        for place in ('document.body.scrollHeight / 2', 'document.body.scrollHeight', '0'):
+            browser.driver.execute_script(f'window.scrollTo(0, {place})')
+            browser.driver.execute_async_script('requestAnimationFrame(() => requestAnimationFrame(arguments[0]))')
+        self.assertLess(browser.driver.execute_script('return window.longestTask'), LONGEST_STALL_MS)
+
+    def test_a_file_too_large_for_the_page_is_refused_from_its_size(self):
+        browser.open(PAGE.as_uri())
+        browser.choose('epsxe205', 'duckstation', None)
+        for size, shown in [(PAGE_LIMIT_BYTES + 1, '120 MB'), (1_200_000_000, '1200 MB')]:
+            with self.subTest(size=size):
+                huge = self.folder / f'huge{size}.ct'
+                with open(huge, 'wb') as sparse:
+                    sparse.truncate(size)
+                refusal = f'{huge.name}: too large for the page ({shown}): use tabvox-convert'
+                browser.element('#table').send_keys(str(huge))
+                self.assertEqual(browser.outcome(), [refusal, True, [], False])
+                self.assertEqual(browser.element('#detected').text, '', 'the table is not read to detect its source')
+                browser.element('#convert').click()
+                self.assertEqual(browser.outcome(), [refusal, True, [], False])
+        self.assertEqual(browser.convert(SAMPLE), 'The file has been converted Successfully')
+
+    def test_the_policy_runs_only_the_pages_own_script_and_style(self):
+        browser.open(PAGE.as_uri())
+        policy = browser.element('meta[http-equiv="Content-Security-Policy"]').get_attribute('content')
+        directives = {part.split()[0]: part.split()[1:] for part in policy.split(';') if part.strip()}
+        for directive in ('form-action', 'base-uri', 'object-src', 'default-src'):
+            self.assertEqual(directives[directive], ["'none'"], directive)
+        self.assertRegex(' '.join(directives['script-src']), r"^'sha256-[A-Za-z0-9+/]{43}=' 'wasm-unsafe-eval'$")
+        self.assertRegex(' '.join(directives['style-src']), r"^'sha256-[A-Za-z0-9+/]{43}='$")
+        # Each injection would set document.title if it ran; the error event the handler waits
+        # for does come, and the policy reports what it refused.
+        injections = {
+            'onerror handler': "<img src=\"data:,\" onerror=\"document.title = 'injected'\">",
+            'inline script': '<script>document.title = "injected"</script>',
+        }
+        for name, markup in injections.items():
+            with self.subTest(injection=name):
+                refused = browser.driver.execute_async_script('''
+                    const done = arguments[arguments.length - 1];
+                    const refused = [];
+                    document.addEventListener('securitypolicyviolation', (event) => refused.push(event.violatedDirective));
+                    const holder = document.createElement('div');
+                    holder.innerHTML = arguments[0];
+                    const script = holder.querySelector('script');
+                    if (script) {
+                      // Scripts parsed by innerHTML never run; one made afresh runs unless refused.
+                      const fresh = document.createElement('script');
+                      fresh.textContent = script.textContent;
+                      script.replaceWith(fresh);
+                    }
+                    const image = holder.querySelector('img');
+                    if (image) image.addEventListener('error', () => setTimeout(() => done(refused), 100));
+                    document.body.append(holder);
+                    if (!image) setTimeout(() => done(refused), 100);''', markup)
+                self.assertEqual(browser.driver.title, 'Tabvox')
+                self.assertTrue(refused and all(d.startswith('script-src') for d in refused), refused)
 
 
 if __name__ == '__main__':
