@@ -469,6 +469,58 @@ TEST_F(Cli, ADryRunChecksEverythingAndWritesNothing) {
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"bad.ct", "game.ct"}));
 }
 
+TEST_F(Cli, ADryRunReadsAnInputThatAnEarlierInputWouldHaveReplaced) {
+  put("a.ct", sample_table());
+  put("a_converted.ct", table_with_addresses({"00D9C8A4"}));
+  const Run_result result = run({"--from", "1", "--to", "12", "--dry-run", "a.ct", "a_converted.ct"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_THAT(result.out, HasSubstr("a_converted.ct: would be saved to " + full("a_converted_converted.ct")));
+}
+
+// ePSXe 1.7.0's places, which the ePSXe 2.0.5 source reads as outside console memory.
+const std::vector<std::string> epsxe170_places = {"\"ePSXe.exe\"+54C120", "\"ePSXe.exe\"+54C220"};
+
+TEST_F(Cli, RefusesATableThatDoesNotFitItsSource) {
+  put("game.ct", table_with_addresses(epsxe170_places));
+  const Run_result result = run({"--from", "1", "--to", "12", "game.ct"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "tabvox-convert: game.ct: does not fit ePSXe 2.0.5 (epsxe205): 2 of 2 converted entries fall outside its "
+            "console memory; it looks made for ePSXe 1.7.0 (epsxe170); --force converts it anyway\n");
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"game.ct"});
+}
+
+TEST_F(Cli, ForceConvertsATableThatDoesNotFitItsSourceAndWarns) {
+  put("game.ct", table_with_addresses(epsxe170_places));
+  const Run_result result = run({"--from", "1", "--to", "12", "--force", "game.ct"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "game.ct: saved to " + full("game_converted.ct") + "\n");
+  const std::vector<std::string> warnings = lines_of(result.err);
+  ASSERT_EQ(warnings.size(), 3u) << result.err;
+  EXPECT_THAT(warnings[0], testing::StartsWith("game.ct: warning: line 4: location "));
+  EXPECT_THAT(warnings[1], testing::StartsWith("game.ct: warning: line 10: location "));
+  EXPECT_THAT(warnings[2], testing::StartsWith("game.ct: warning: 2 of 2 converted entries are outside"));
+}
+
+TEST_F(Cli, PrintsWarningsWithoutAReport) {
+  put("game.ct", table_with_addresses({"00D9C8A4", "00D9C8A8", "0"}));
+  const Run_result result = run({"--from", "1", "--to", "12", "game.ct"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "game.ct: warning: line 16: location -D12020 is outside the console's memory (0 to 1FFFFF)\n");
+}
+
+TEST_F(Cli, ReportJsonOfATableThatDoesNotFitItsSource) {
+  put("game.ct", table_with_addresses(epsxe170_places));
+  const Run_result result = run({"--from", "1", "--to", "12", "--report", "json", "game.ct"});
+  EXPECT_EQ(result.status, 1);
+  const nlohmann::json input = nlohmann::json::parse(result.out).at("inputs").at(0);
+  EXPECT_EQ(input.at("stage"), "check");
+  EXPECT_EQ(input.at("saved"), false);
+  EXPECT_THAT(input.at("error").get<std::string>(), HasSubstr("game.ct: does not fit ePSXe 2.0.5 (epsxe205)"));
+  EXPECT_EQ(input.at("entries").size(), 2u);
+}
+
 TEST_F(Cli, ReportTextFollowsEachResultLine) {
   put("game.ct", sample_table());
   const Run_result result = run({"--from", "1", "--to", "12", "--report", "text", "game.ct"});

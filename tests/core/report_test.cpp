@@ -115,6 +115,9 @@ TEST_P(Warnings, AreRaised) {
 
 const std::string inside = entry("<Address>00D12120</Address>");
 const std::string pointer_path = entry("<Address>?x</Address><Offsets><Offset>8</Offset><Offset>4</Offset></Offsets>");
+// A path from the source's executable: its levels were pointers inside that emulator.
+const std::string source_path =
+    entry(R"(<Address>"ePSXe.exe"+4E8E8</Address><Offsets><Offset>8</Offset><Offset>4</Offset></Offsets>)");
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, Warnings,
@@ -130,7 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "2 of 3 converted entries are outside the console's memory: the table may have been made for "
                      "another emulator than ePSXe 2.0.5"},
         Warning_case{"PointerPath", table(pointer_path + pointer_path), {{"pointer-path", std::nullopt}},
-                     "2 entries followed a pointer path of up to 2 levels"},
+                     "2 entries followed a pointer path of up to 2 levels; under Duckstation"},
+        Warning_case{"PointerPathInsideTheSource", table(source_path + source_path), {{"pointer-path", std::nullopt}},
+                     "2 entries followed a pointer path of up to 2 levels inside ePSXe 2.0.5; under Duckstation"},
+        Warning_case{"PointerPathsNotAllInsideTheSource", table(source_path + pointer_path),
+                     {{"pointer-path", std::nullopt}}, "up to 2 levels; under Duckstation"},
         Warning_case{"EntryScript",
                      table(entry("<AssemblerScript>[ENABLE]</AssemblerScript>")), {{"script", 2}},
                      "Auto Assembler script"},
