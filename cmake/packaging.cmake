@@ -29,23 +29,26 @@ function(tabvox_gzipped source name)
 endfunction()
 
 tabvox_gzipped(${packaging}/changelog changelog)
-tabvox_gzipped(${packaging}/tabvox.1 tabvox.1)
 
 # The converter's manual is its --help, read by Debian's help2man (which scripts/release.sh
 # installs); a build without help2man installs no manual for it.
 find_program(HELP2MAN help2man)
 if(HELP2MAN)
   add_custom_command(OUTPUT ${generated}/tabvox-convert.1
-    COMMAND ${HELP2MAN} --no-info --section 1 --name "convert cheat tables between emulator builds"
+    COMMAND ${HELP2MAN} --no-info --section 1 --include ${packaging}/tabvox-convert.h2m
             --output ${generated}/tabvox-convert.1 $<TARGET_FILE:tabvox-convert>
-    DEPENDS tabvox-convert
+    DEPENDS tabvox-convert ${packaging}/tabvox-convert.h2m
     VERBATIM)
   tabvox_gzipped(${generated}/tabvox-convert.1 tabvox-convert.1)
   install(FILES ${generated}/tabvox-convert.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
-install(FILES ${generated}/tabvox.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${packaging}/tabvox-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME tabvox.xml)
+if(TABVOX_BUILD_GUI)
+  # The desktop opens cheat tables with the window.
+  tabvox_gzipped(${packaging}/tabvox.1 tabvox.1)
+  install(FILES ${generated}/tabvox.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${packaging}/tabvox-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME tabvox.xml)
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/THIRD-PARTY.md ${generated}/copyright
               ${generated}/changelog.gz
         DESTINATION ${TABVOX_DOC_DIR})

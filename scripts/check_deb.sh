@@ -64,11 +64,13 @@ check "the entry opens a file" grep -qx 'Exec=tabvox %f' "$desktop"
 check "the entry names the cheat-table type" grep -q "^MimeType=.*$mime_type;" "$desktop"
 check "the icon" test -s /usr/share/icons/hicolor/scalable/apps/tabvox.svg
 
-# The type from the name, in either case, of a table read by File::MimeInfo through xdg-mime.
+# The type from the name, in either case, or else from the root element, as xdg-mime reads it
+# through File::MimeInfo.
 mkdir -p "$work/home"
 cp samples/sample.ct "$work/some.ct"
 cp samples/sample.ct "$work/LOUD.CT"
-for table in some.ct LOUD.CT; do
+cp samples/sample.ct "$work/no-extension"
+for table in some.ct LOUD.CT no-extension; do
   check "xdg-mime names $mime_type for $table" \
     test "$(HOME="$work/home" xdg-mime query filetype "$work/$table")" = "$mime_type"
 done
