@@ -20,19 +20,7 @@ if dpkg-query -W -f='${Status}' tabvox 2>/dev/null | grep -q 'ok installed'; the
 fi
 mime_type="$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' packaging/tabvox-mime.xml)"
 
-passed=0
-failed=0
-check() {  # check NAME COMMAND...: records whether the command succeeded
-  local name="$1"
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-    echo "ok   $name"
-  else
-    failed=$((failed + 1))
-    echo "FAIL $name" >&2
-  fi
-}
+source scripts/checks.sh
 
 work="$(mktemp -d)"
 export DEBIAN_FRONTEND=noninteractive
@@ -95,5 +83,4 @@ check "the programs are gone" test ! -e /usr/bin/tabvox -a ! -e /usr/bin/tabvox-
 check "the cheat-table type is gone" \
   test "$(HOME="$work/home" xdg-mime query filetype "$work/some.ct")" != "$mime_type"
 
-echo "check_deb.sh: $passed passed, $failed failed"
-((failed == 0))
+checks_done check_deb.sh

@@ -17,19 +17,7 @@ folder="$(mktemp -d "${TMPDIR:-/tmp}/Tabvox Prüfung.XXXXXX")"
 source scripts/wine_env.sh
 trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$folder"' EXIT
 
-passed=0
-failed=0
-check() {  # check NAME COMMAND...: records whether the command succeeded
-  local name="$1"
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-    echo "ok   $name"
-  else
-    failed=$((failed + 1))
-    echo "FAIL $name" >&2
-  fi
-}
+source scripts/checks.sh
 
 unzip -q "$zip" -d "$folder"
 cd "$folder"
@@ -54,5 +42,4 @@ rm "Spiel für Jürgen_converted.ct"
 check "the page converts the sample from file://" \
   /usr/bin/python3 "$root/tests/release/zip_page_check.py" "$folder/tabvox.html" "$folder/$table" "$version"
 
-echo "check_zip.sh: $passed passed, $failed failed"
-((failed == 0))
+checks_done check_zip.sh

@@ -16,6 +16,7 @@ cmake --preset windows -DTABVOX_TINYXML2_SOURCE="$tinyxml2_source" >/dev/null
 cmake --build --preset windows
 
 source scripts/wine_env.sh
+source scripts/checks.sh
 
 # A suite that wine itself dropped is run once more; a failing test fails both times.
 ctest --preset windows || ctest --preset windows --rerun-failed
@@ -26,21 +27,9 @@ cases="$PWD/build/windows/cli-cases"
 rm -rf "$cases"
 mkdir -p "$cases"
 cd "$cases"
-passed=0
-failed=0
-
-check() {  # check NAME CONDITION...: records whether the condition held
-  local name="$1"
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-    echo "ok   $name"
-  else
-    failed=$((failed + 1))
-    echo "FAIL $name" >&2
-    echo "  stdout: $(cat out)" >&2
-    echo "  stderr: $(cat err)" >&2
-  fi
+explain_failure() {  # what the last run printed
+  echo "  stdout: $(cat out)" >&2
+  echo "  stderr: $(cat err)" >&2
 }
 
 # convert RUN ARGUMENTS...: runs the converter, keeping stdout, stderr and the exit status
@@ -89,5 +78,4 @@ check "prints the non-ASCII name" grep -q 'Spiel für Jürgen_converted.ct' out
 convert --from 1 --to 19 game.ct
 check "a usage error exits with 2" test "$status" -eq 2
 
-echo "tabvox-convert.exe: $passed passed, $failed failed"
-((failed == 0))
+checks_done tabvox-convert.exe
