@@ -32,11 +32,11 @@ table="Spiel für Jürgen.ct"
 cp "$root/samples/sample.ct" "$table"
 run() { "$wine" ./tabvox-convert.exe "$@" 2>&1 | tr -d '\r'; }
 check "tabvox-convert.exe --version" test "$(run --version)" = "tabvox-convert $version"
-check "tabvox-convert.exe converts the sample" \
-  bash -c 'grep -q "saved to .*Spiel für Jürgen_converted.ct" <<<"$1"' _ "$(run --from epsxe205 --to duckstation "$table")"
+said="$(run --from epsxe205 --to duckstation "$table")"
+check "tabvox-convert.exe converts the sample" grep -q "saved to .*Spiel für Jürgen_converted.ct" <<<"$said"
 check "the conversion is for the target" grep -q 'duckstation-qt-x64-ReleaseLTCG.exe' "Spiel für Jürgen_converted.ct"
-check "tabvox-convert.exe reads the example profiles" \
-  bash -c 'grep -q duckstation-ram <<<"$1"' _ "$(run --profiles profiles.example.toml --list)"
+said="$(run --profiles profiles.example.toml --list)"
+check "tabvox-convert.exe reads the example profiles" grep -q duckstation-ram <<<"$said"
 rm "Spiel für Jürgen_converted.ct"
 
 check "the page converts the sample from file://" \

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that prove a build on a list of checks: `check NAME COMMAND...` runs the
 # command and records whether it succeeded, `checks_done WHAT` prints the counts and fails when a
 # check failed. A script may define `explain_failure`, run after each failing check.

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run Windows programs: wine64, headless and quiet, in the wine prefix
 # build/windows/wine, ready when this returns. Sets $wine and $wineserver and stops the wine
 # server when the script exits.
