@@ -193,7 +193,7 @@ TEST_F(Cli, FailsWhenTheStandardOutputCannotBeWritten) {
 TEST_F(Cli, PrintsItsVersion) {
   const Run_result result = run({"--version"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, "tabvox-convert 1.0\n");
+  EXPECT_EQ(result.out, "tabvox-convert " TABVOX_VERSION "\n");
 }
 
 TEST_F(Cli, PrintsHelp) {
