@@ -1,12 +1,11 @@
 // The page's way into the core (Embind): the profiles for the pickers, the user's profiles file,
-// the detection of a table's source and the conversion of one table held in memory. Texts are
+// and the table the user chose, read once: what it looks made for, then its conversion. Texts are
 // those of the command line, naming the user's file.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <tinyxml2.h>
-
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,6 +14,7 @@
 #include "conversion_job.h"
 #include "detection.h"
 #include "emulator.h"
+#include "loaded_table.h"
 #include "path_text.h"
 #include "profile_list.h"
 #include "profiles_file.h"
@@ -64,17 +64,29 @@ val use_profiles(const std::string& name, const std::string& bytes) {
   return outcome;
 }
 
-// Which profiles the table `bytes` looks made for: {read, best: [keys], score, entries, scores},
+// The table the user chose, read once for its detection and its conversion; none once converted.
+std::optional<tabvox::Loaded_table>& chosen_table() {
+  static std::optional<tabvox::Loaded_table> table;
+  return table;
+}
+
+// Reads the table `bytes` the user chose as `name`, in place of the one before.
+void choose_table(const std::string& name, const std::string& bytes) {
+  chosen_table().reset();
+  chosen_table() = tabvox::Loaded_table::from_bytes(bytes, tabvox::path_from_text(name));
+}
+
+// Which profiles the chosen table looks made for: {read, best: [keys], score, entries, scores},
 // `scores` holding every profile's score by its key. Not read: the table cannot be read, and the
 // conversion says why.
-val detect(const std::string& bytes) {
+val detect() {
   val found = val::object();
-  tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-  const bool read = tabvox::parse_table(document, bytes).empty();
+  std::optional<tabvox::Loaded_table>& table = chosen_table();
+  const bool read = table && table->loaded();
   found.set("read", read);
   if (!read) return found;
   const std::vector<Emulator*>& profiles = profile_list()->all();
-  const tabvox::Detection detection = tabvox::detect_emulator(document, profiles);
+  const tabvox::Detection& detection = table->detection(profiles);
   val best = val::array();
   for (const Emulator* profile : detection.best) best.call<void>("push", profile->get_key());
   val scores = val::object();
@@ -108,19 +120,36 @@ std::string failure_text(const std::string& name, const tabvox::Job_result& resu
   return lines;
 }
 
-// Converts the table `bytes` that the user chose as `name`. The result carries the report (the
-// command line's JSON report of this one input, and its summary line) whenever the table was
-// read; on success also the converted bytes and the name to save them under
-// ("game.ct" -> "game_converted.ct").
-val convert(const std::string& from, const std::string& to, const std::string& style, const std::string& name,
-            const std::string& bytes) {
+// Converts the chosen table in place, and lets it go: a later conversion reads it again.
+tabvox::Bytes_result convert_chosen(Emulator* source, Emulator* target, MODE mode, const tabvox::Job_options& options) {
+  tabvox::Loaded_table table = std::move(*chosen_table());
+  chosen_table().reset();
+  tabvox::Bytes_result converted;
+  if (!table.loaded()) {
+    converted.result.failure = tabvox::Job_failure{tabvox::Job_stage::load, table.path(), table.problem()};
+    return converted;
+  }
+  converted.result = tabvox::convert_loaded(table, source, target, mode, options);
+  if (!converted.result.failure) converted.bytes = tabvox::print_table(table.document());
+  return converted;
+}
+
+// Converts the chosen table, which the user chose as `name`. `force` converts a table that does
+// not fit its source all the same; without it such a table is refused, and `refused` is set. The
+// result carries the report (the command line's JSON report of this one input, and its summary
+// line) whenever the table was read; on success also the converted bytes and the name to save
+// them under ("game.ct" -> "game_converted.ct").
+val convert(const std::string& from, const std::string& to, const std::string& style, bool force, const std::string& name) {
   Emulator* source = profile_list()->find(from);
   Emulator* target = profile_list()->find(to);
   if (source == nullptr || target == nullptr) return outcome(false, "unknown emulator profile");
+  if (!chosen_table()) return outcome(false, name + ": no table chosen");
   const MODE mode = style == "relative" ? RELATIVE : STATIC;
 
-  const tabvox::Bytes_result result =
-      tabvox::convert_bytes(source, target, mode, bytes, tabvox::path_from_text(name));
+  tabvox::Job_options options;
+  options.force = force;
+  options.candidates = profile_list()->all();
+  const tabvox::Bytes_result result = convert_chosen(source, target, mode, options);
   const tabvox::Job_result& job = result.result;
   const bool read = !job.failure || job.failure->stage != tabvox::Job_stage::load;
 
@@ -129,6 +158,7 @@ val convert(const std::string& from, const std::string& to, const std::string& s
     const std::string_view success = tabvox::success_text;
     return outcome(true, std::string(success.substr(0, success.find('\n'))));
   }();
+  converted.set("refused", job.failure && job.failure->stage == tabvox::Job_stage::check);
   if (read) {
     converted.set("summary", tabvox::summary_text(job.report));
     converted.set("report", tabvox::json_report({{name, std::nullopt, source->get_key(), target->get_key(), mode, false, job}}));
@@ -145,6 +175,7 @@ val convert(const std::string& from, const std::string& to, const std::string& s
 EMSCRIPTEN_BINDINGS(tabvox) {
   emscripten::function("profiles", &profiles);
   emscripten::function("useProfiles", &use_profiles);
+  emscripten::function("chooseTable", &choose_table);
   emscripten::function("detect", &detect);
   emscripten::function("convert", &convert);
 }

@@ -27,7 +27,8 @@
   let profiles = [];
   let download = null;  // the object URL behind #download, released when it goes
   let busy = false;
-  let chosenTables = 0;  // counts the tables chosen, so that a late detection of an earlier one is dropped
+  let chosenTables = 0;  // counts the tables chosen: the worker holds a table by its number, and a
+                         // late detection of an earlier one is dropped
   let choices = 0;       // counts the choices made, so that the outcome of earlier ones is dropped
   let found = null;      // the detection of the chosen table
 
@@ -137,14 +138,14 @@
   function detect() {
     found = null;
     detected.textContent = '';
-    const counted = ++chosenTables;
     if (!table.files.length || tooLarge(table.files[0])) return;
-    worker.postMessage({type: 'detect', table: counted, file: table.files[0]});
+    worker.postMessage({type: 'detect', table: chosenTables, file: table.files[0]});
   }
 
   // A table too large for the page is refused at once, from its size alone.
   function tableChosen() {
     chosen();
+    ++chosenTables;
     if (table.files.length && tooLarge(table.files[0])) show(tooLarge(table.files[0]), true);
     detect();
   }
@@ -157,6 +158,16 @@
   function profilesChosen() {
     chosen();
     sendProfiles(true);
+  }
+
+  // A table refused for not fitting its source can be converted all the same.
+  function offerForce() {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.id = 'force';
+    button.textContent = 'Convert anyway';
+    button.addEventListener('click', () => startConversion(true));
+    result.append(button);
   }
 
   function offerDownload(table, name) {
@@ -189,6 +200,7 @@
       finished(data.status, !data.converted);
       if (data.report) reportView.show(data.job, data);
       if (data.converted) offerDownload(data.table, data.name);
+      if (data.refused) offerForce();
     }
     if (data.broken) restartWorker();
   }
@@ -244,8 +256,9 @@
   });
   style.addEventListener('change', chosen);
 
-  form.addEventListener('submit', (event) => {
-    event.preventDefault();
+  // Converts the chosen table with the choices on screen; `force` converts one that does not fit
+  // its source all the same.
+  function startConversion(force) {
     if (busy) return;
     clearOutcome();
     const problem = incomplete();
@@ -256,7 +269,13 @@
     busy = true;
     convert.disabled = true;
     show('Converting ' + file.name + '…', false);
-    worker.postMessage({type: 'convert', job: choices, from: from.value, to: to.value, mode: chosenMode(), file});
+    worker.postMessage({type: 'convert', job: choices, table: chosenTables, file, force,
+                        from: from.value, to: to.value, mode: chosenMode()});
+  }
+
+  form.addEventListener('submit', (event) => {
+    event.preventDefault();
+    startConversion(false);
   });
 
   // Dropping a table anywhere on the zone chooses it as the file chooser would.

@@ -11,6 +11,8 @@ starting.then(
 
 // The entries of the last report, kept for the pieces the page asks for.
 let entries = [];
+// The page's number for the table the module holds, read and not yet converted; null for none.
+let held = null;
 
 async function bytesOf(file) {
   return new Uint8Array(await file.arrayBuffer());
@@ -21,25 +23,39 @@ function reportName(name) {
   return name.replace(/\.[^.]*$/, '') + '_report.json';
 }
 
-async function convert(tabvox, data) {
-  const name = data.file.name;
+// Has the module hold the table `data.file`, the page's table number `data.table`, unless it
+// does already; false when the file cannot be read.
+async function hold(tabvox, data) {
+  if (held === data.table) return true;
+  held = null;
   let bytes;
   try {
     bytes = await bytesOf(data.file);
   } catch (error) {
+    return false;
+  }
+  tabvox.chooseTable(data.file.name, bytes);
+  held = data.table;
+  return true;
+}
+
+async function convert(tabvox, data) {
+  const name = data.file.name;
+  if (!await hold(tabvox, data)) {
     return postMessage({type: 'converted', job: data.job, converted: false, status: name + ': the file could not be read'});
   }
+  held = null;
   let result;
   try {
-    result = tabvox.convert(data.from, data.to, data.mode, name, bytes);
+    result = tabvox.convert(data.from, data.to, data.mode, data.force, name);
   } catch (error) {
     // The module aborted: the page starts a fresh worker. What the module throws that is not a
     // JavaScript error is a C++ exception no handler took, in practice a failed allocation.
     const reason = error instanceof Error ? error.message : 'out of memory';
     result = {converted: false, broken: true, status: name + ': the browser could not convert it: ' + reason};
   }
-  bytes = null;
-  const message = {type: 'converted', job: data.job, converted: result.converted, status: result.status, broken: result.broken};
+  const message = {type: 'converted', job: data.job, converted: result.converted, status: result.status,
+                   refused: result.refused, broken: result.broken};
   if (result.report) {
     const input = JSON.parse(result.report).inputs[0];
     entries = input.entries;
@@ -61,13 +77,9 @@ function rows(tabvox, data) {
   postMessage({type: 'rows', job: data.job, start: data.start, entries: entries.slice(data.start, data.start + data.count)});
 }
 
+// Only a guess for the picker: a table that cannot be read is left to the conversion to explain.
 async function detect(tabvox, data) {
-  let found = {read: false};
-  try {
-    found = tabvox.detect(await bytesOf(data.file));
-  } catch (error) {
-    // Only a guess for the picker: a table it cannot read is left to the conversion to explain.
-  }
+  const found = await hold(tabvox, data) ? tabvox.detect() : {read: false};
   postMessage({type: 'detected', table: data.table, ...found});
 }
 

@@ -120,13 +120,14 @@ def run_native(source, target, mode, table, *options, profiles=None):
         return run, output.read_bytes() if output.exists() else None
 
 
-def native(source, target, mode, table, profiles=None):
+def native(source, target, mode, table, *options, profiles=None):
     """What the command line does with `table`: (True, converted bytes) or (False, its message,
-    each line after "tabvox-convert: ")."""
-    run, converted = run_native(source, target, mode, table, profiles=profiles)
+    each line after "tabvox-convert: "; where it tells of --force the page offers its button)."""
+    run, converted = run_native(source, target, mode, table, *options, profiles=profiles)
     if run.returncode == 0:
         return True, converted
-    return False, '\n'.join(line.removeprefix('tabvox-convert: ') for line in run.stderr.strip().splitlines())
+    return False, '\n'.join(line.removeprefix('tabvox-convert: ').removesuffix('; --force converts it anyway')
+                             for line in run.stderr.strip().splitlines())
 
 
 def address_text(texts):
@@ -210,11 +211,11 @@ class Browser:
                     [...report.querySelectorAll('.warnings li')].map((item) => item.textContent)];''')
 
     def outcome(self):
-        """What the page shows of the last conversion: (status, failed?, download links, a report?)."""
+        """What the page shows of the last conversion: (status, failed?, its links and buttons, a report?)."""
         return self.driver.execute_script('''
             const status = document.getElementById('status');
             return [status.textContent, status.classList.contains('failed'),
-                    [...document.querySelectorAll('#download, #report-download')].map((link) => link.id),
+                    [...document.querySelectorAll('#download, #force, #report-download')].map((link) => link.id),
                     document.getElementById('report').childElementCount > 0];''')
 
     def options(self, picker):
@@ -470,7 +471,7 @@ class PageTest(unittest.TestCase):
         self.assertEqual(browser.options('#from')[BUILT_IN_PROFILES:], ['duckstation-ram', 'epsxe-mybuild'])
         browser.choose('epsxe-mybuild', 'duckstation-ram', None)
         browser.convert(SAMPLE)
-        self.assertEqual(browser.download()[1], native('epsxe-mybuild', 'duckstation-ram', None, SAMPLE, EXAMPLE_PROFILES)[1])
+        self.assertEqual(browser.download()[1], native('epsxe-mybuild', 'duckstation-ram', None, SAMPLE, profiles=EXAMPLE_PROFILES)[1])
 
         refused = self.table('mine.toml', EXAMPLE_PROFILES.read_bytes().replace(b'"epsxe-mybuild"', b'"My Build"'))
         browser.element('#profiles').send_keys(str(refused))
@@ -534,8 +535,9 @@ class PageTest(unittest.TestCase):
     def test_a_new_choice_clears_the_outcome(self):
         browser.open(PAGE.as_uri())
         bad = self.table('bad.ct', BAD_ENTRY_TABLE)
+        misfit = REAL_TABLES[0]  # made for ePSXe 1.7.0
         # A file input tells of a choice only when it differs from the one before.
-        profiles_files = (self.table(f'mine{n}.toml', EXAMPLE_PROFILES.read_bytes()) for n in range(2))
+        profiles_files = (self.table(f'mine{n}.toml', EXAMPLE_PROFILES.read_bytes()) for n in range(3))
         choices = {
             'source': lambda: Select(browser.element('#from')).select_by_value('epsxe200'),
             'target': lambda: Select(browser.element('#to')).select_by_value('epsxe200'),
@@ -545,7 +547,8 @@ class PageTest(unittest.TestCase):
         }
         for name, choose in choices.items():
             for table, shown in [(SAMPLE, ['The file has been converted Successfully', False, ['download', 'report-download'], True]),
-                                 (bad, [native('epsxe205', 'epsxe202', 'static', bad)[1], True, ['report-download'], True])]:
+                                 (bad, [native('epsxe205', 'epsxe202', 'static', bad)[1], True, ['report-download'], True]),
+                                 (misfit, [native('epsxe205', 'epsxe202', 'static', misfit)[1], True, ['force', 'report-download'], True])]:
                 with self.subTest(choice=name, table=table.name):
                     browser.choose('epsxe205', 'epsxe202', 'static')
                     browser.convert(table)
@@ -557,6 +560,24 @@ class PageTest(unittest.TestCase):
                         self.assertEqual(browser.outcome()[1:], [False, [], False])
                     else:
                         self.assertEqual(browser.outcome(), ['', False, [], False])
+
+    def test_a_table_that_does_not_fit_its_source_is_refused_and_converts_anyway(self):
+        browser.open(PAGE.as_uri())
+        table = REAL_TABLES[0]  # made for ePSXe 1.7.0
+        browser.choose('epsxe205', 'duckstation', None)
+        status = browser.convert(table)
+        self.assertEqual((False, status), native('epsxe205', 'duckstation', None, table))
+        self.assertIn('ePSXe 1.7.0', status, 'the refusal names the profile the table fits')
+        self.assertEqual(browser.outcome()[1:], [True, ['force', 'report-download'], True])
+        summary, rows, warnings = native_report('epsxe205', 'duckstation', None, table)
+        self.assertEqual(browser.report(), [summary, rows, warnings], 'the refused entries are listed')
+        force = browser.element('#force')
+        self.assertEqual(force.text, 'Convert anyway')
+        force.click()
+        browser.wait(lambda: browser.element('#convert').is_enabled())
+        self.assertEqual(browser.outcome(), ['The file has been converted Successfully', False, ['download', 'report-download'], True])
+        self.assertEqual(browser.download()[1], native('epsxe205', 'duckstation', None, table, '--force')[1])
+        self.assertEqual(browser.report()[2], warnings, 'the warning stays')
 
     def test_the_outcome_of_an_earlier_choice_is_dropped(self):
         table = self.folder / 'large.ct'
