@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "any_emulator.h"
 #include "conversion_job.h"
 #include "detection_report.h"
 #include "path_text.h"
@@ -32,9 +33,10 @@ Job_result refused(Job_stage stage, const fs::path& path, std::string reason) {
   return result;
 }
 
-Job_result converted(Emulator* source, const Conversion_request& request, const fs::path& input, fs::path output) {
+Job_result converted(Emulator* source, Emulator* target, const Conversion_request& request, const fs::path& input,
+                     fs::path output) {
   try {
-    return tabvox::convert_file(source, request.to, request.mode, input, output,
+    return tabvox::convert_file(source, target, request.mode, input, output,
                                 request.dry_run ? Save_mode::dry_run : Save_mode::write);
   } catch (const std::exception& e) {
     return refused(Job_stage::convert, input, e.what());
@@ -52,7 +54,7 @@ Emulator* detected_source(const Conversion_request& request, const fs::path& inp
     const std::string found =
         detection.best.empty() ? "no emulator profile fits" : "it could be " + detection_text(detection);
     result = refused(Job_stage::convert, input, "not converted: " + found + "; name its source with --from");
-  } else if (!detection.best.front()->same_console(*request.to)) {
+  } else if (request.to != nullptr && !detection.best.front()->same_console(*request.to)) {
     const Emulator* source = detection.best.front();
     result = refused(Job_stage::convert, input,
                      "not converted: it looks made for " + source->get_key() + " (" + source->get_name() + " " +
@@ -64,6 +66,9 @@ Emulator* detected_source(const Conversion_request& request, const fs::path& inp
   }
   return nullptr;
 }
+
+// --to any: the any-profile, or none yet when the source is still to be detected.
+bool is_any_target(const Emulator* target) { return target == nullptr || is_any_profile(*target); }
 
 // The result lines of one input: where it was saved, or one line per thing that went wrong.
 std::vector<std::string> failure_lines(const std::string& input, const Job_result& result) {
@@ -94,13 +99,15 @@ int convert_inputs(const Conversion_request& request, std::ostream& out, std::os
     const std::string input_text = path_text(input);
     const fs::path output = request.output.empty() ? tabvox::derived_save_path(input) : request.output;
     Emulator* source = request.from;
+    Emulator* target = request.to;
     Job_result result;
     if (written.count(full_path(output)) != 0) {
       result = refused(Job_stage::save, output, "it was already written for an earlier input");
     } else if (written.count(full_path(input)) != 0) {
       result = refused(Job_stage::load, input, "not converted: it was replaced by the output of an earlier input");
     } else if (source != nullptr || (source = detected_source(request, input, result, results)) != nullptr) {
-      result = converted(source, request, input, output);
+      if (target == nullptr) target = request.any_targets->any_for(source->get_console_name());
+      result = converted(source, target, request, input, output);
     }
 
     if (!result.failure) {
@@ -115,8 +122,10 @@ int convert_inputs(const Conversion_request& request, std::ostream& out, std::os
     if (request.report == Report_form::text && loaded) out << report_text(result.report);
     if (request.report == Report_form::json) {
       reported.push_back({input_text, loaded ? std::optional(path_text(full_path(output))) : std::nullopt,
-                          source != nullptr ? source->get_key() : "auto", request.to->get_key(), request.mode,
-                          request.dry_run, std::move(result)});
+                          source != nullptr ? source->get_key() : "auto",
+                          target != nullptr ? target->get_key() : any_key,
+                          is_any_target(target) ? std::nullopt : std::optional(request.mode), request.dry_run,
+                          std::move(result)});
     }
   }
   if (request.report == Report_form::json) out << json_report(reported) << '\n';

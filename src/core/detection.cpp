@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "address_text.h"
+#include "any_emulator.h"
+#include "console_ram_text.h"
 #include "entry_rewrite.h"
 #include "entry_walk.h"
 
@@ -18,6 +20,7 @@ namespace {
 struct Table_addresses {
   std::vector<std::string> plain;    // Address texts of the plain entries that take part
   std::vector<std::string> pointer;  // Address texts of the pointer entries
+  std::size_t console_ram = 0;       // plain entries written for any emulator, against consoleRAM
 };
 
 std::string text_of(const tinyxml2::XMLElement* element) {
@@ -33,7 +36,11 @@ Table_addresses addresses_of(tinyxml2::XMLDocument& document) {
     std::string text = text_of(address);
     if (entry->FirstChildElement("Offsets") != nullptr) {
       table.pointer.push_back(std::move(text));
-    } else if (!kept_as_is(address) && !has_symbol_base(text)) {
+    } else if (kept_as_is(address)) {
+      return;
+    } else if (is_console_ram_based(text)) {
+      ++table.console_ram;
+    } else if (!has_symbol_base(text)) {
       table.plain.push_back(std::move(text));
     }
   });
@@ -50,6 +57,7 @@ bool inside_console_memory(const std::string& text, Emulator* profile) {
 }
 
 std::size_t score_of(const Table_addresses& table, Emulator* profile) {
+  if (is_any_profile(*profile)) return table.console_ram;
   const std::string_view executable = address_base(profile->get_offset());
   const auto plain = std::count_if(table.plain.begin(), table.plain.end(),
                                    [profile](const std::string& text) { return inside_console_memory(text, profile); });
@@ -60,6 +68,7 @@ std::size_t score_of(const Table_addresses& table, Emulator* profile) {
 }
 
 std::size_t exact_pointers(const Table_addresses& table, const Emulator* profile) {
+  if (is_any_profile(*profile)) return 0;  // it has no pointer expression
   return static_cast<std::size_t>(std::count(table.pointer.begin(), table.pointer.end(), profile->get_offset()));
 }
 
@@ -68,7 +77,7 @@ std::size_t exact_pointers(const Table_addresses& table, const Emulator* profile
 Detection detect_emulator(tinyxml2::XMLDocument& document, const std::vector<Emulator*>& profiles) {
   const Table_addresses table = addresses_of(document);
   Detection detection;
-  detection.entries = table.plain.size() + table.pointer.size();
+  detection.entries = table.plain.size() + table.pointer.size() + table.console_ram;
   for (Emulator* profile : profiles) detection.scores.push_back(score_of(table, profile));
   if (!detection.scores.empty()) detection.score = *std::max_element(detection.scores.begin(), detection.scores.end());
   if (detection.score == 0) return detection;

@@ -202,6 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "profiles.toml:2:7: key \"19\" is a number, and numbers name profiles by id: put a letter in it"},
         Refusal{"KeyAuto", with_line(ram, "key", "key = \"auto\""),
                 "profiles.toml:2:7: key \"auto\" is taken: --from auto asks for the source to be detected"},
+        Refusal{"KeyAny", with_line(ram, "key", "key = \"any\""),
+                "profiles.toml:2:7: key \"any\" is taken: it names the table that finds console memory in any emulator"},
         Refusal{"KeyOfABuiltInProfile", with_line(ram, "key", "key = \"epsxe205\""),
                 "profiles.toml:2:7: key \"epsxe205\" is already taken by the built-in profile ePSXe 2.0.5"},
         Refusal{"KeyTwiceInTheFile", ram + "\n" + ram,
