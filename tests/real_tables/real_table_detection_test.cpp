@@ -1,4 +1,5 @@
-// Which emulator each published table in data/ looks made for, over the catalogue.
+// Which emulator each published table in data/ looks made for, over the catalogue and the
+// any-profile: none of them is written for any emulator.
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
@@ -22,7 +23,8 @@ struct Expected_detection {
 void PrintTo(const Expected_detection& expected, std::ostream* out) { *out << expected.file; }
 
 const std::vector<std::string> relative_profiles = {"psxfin",     "nopsx-deb", "nopsx-tny", "psxeven", "duckstation",
-                                                    "pcsxr-pgxp", "pcsx-ver2", "pcsx-ver1", "melonds"};
+                                                    "pcsxr-pgxp", "pcsx-ver2", "pcsx-ver1", "melonds",
+                                                    "duckstation-ram"};
 
 // Tables that hold only ePSXe addresses fit the one build whose console memory holds them all;
 // addresses near the start of memory fit several. Table 07 was made for an ePSXe build the
@@ -53,7 +55,7 @@ TEST_P(Real_table_detection, NamesTheBestProfiles) {
   tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
   ASSERT_EQ(tabvox::load_table(document, (std::filesystem::path(REAL_TABLES_DIR) / expected.file).string()), "");
   const tabvox::Profile_list catalogue;
-  const tabvox::Detection detection = tabvox::detect_emulator(document, catalogue.all());
+  const tabvox::Detection detection = tabvox::detect_emulator(document, catalogue.detection_candidates());
 
   std::vector<std::string> best;
   for (const Emulator* profile : detection.best) best.push_back(profile->get_key());
