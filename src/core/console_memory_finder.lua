@@ -1,7 +1,8 @@
 -- Finds where the emulator the memory editor is attached to keeps the console's memory and
 -- registers that place as the symbol consoleRAM, which every entry of the table is written
--- against. It is the {$lua} block of the table's entry "Find console memory (tick this first)"
--- and runs in the memory editor's Lua 5.3.
+-- against. It is the Lua block of the table's entry "Find console memory (tick this first)"
+-- and runs in the memory editor's Lua 5.3. Nothing in this file may hold an opening brace
+-- followed by a dollar sign: the editor reads that as the start of another section of the script.
 --
 -- The editor functions it uses, as celua.txt and the editor's wiki describe them:
 --   process                  the opened process's main module name; nil when none is open
@@ -37,8 +38,8 @@ local PSX_STUB_OFFSET = 0x80
 local PSX_STUB = {ANY, ANY, 0x1A, 0x3C, ANY, ANY, 0x5A, 0x27, 0x08, 0x00, 0x40, 0x03, 0x00, 0x00, 0x00, 0x00}
 
 -- psx-spx, kernel memory: the word at 0x60 is the RAM size in MB (2, or 8), 0x64 holds 0 and
--- 0x68 holds 0xFF; 0x6C-0x7F are unused. The emulator's BIOS image holds the stub as well, so the
--- scan anchors on 0x60-0x8F, which only console memory holds.
+-- 0x68 holds 0xFF; 0x6C-0x7F may hold anything. The emulator's BIOS image holds the stub as
+-- well, so the scan anchors on 0x60-0x8F, which only console memory holds.
 local PSX_LOW_MEMORY_OFFSET = 0x60
 local PSX_LOW_MEMORY = {ANY, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00}
 for _ = 0x6C, 0x7F do PSX_LOW_MEMORY[#PSX_LOW_MEMORY + 1] = ANY end

@@ -18,18 +18,21 @@ namespace {
 
 using Registered = std::map<std::string, lua_Integer>;
 
-// The catalogue and a user's profiles file: PCSX-Redux (PSX, its memory mapped), and two
+// The catalogue and a user's profiles file: PCSX-Redux (PSX, its memory mapped), an executable
+// whose name would end a Lua string or the {$lua} block if it were written in as it is, and two
 // emulators of a console Tabvox knows nothing of.
 const tabvox::Profile_list& known_profiles() {
   static const tabvox::Profile_list list = [] {
     tabvox::Profile_definition redux{.key = "pcsx-redux", .name = "PCSX-Redux", .version = "0.99", .console = "PSX",
                                      .pointer = R"("pcsx-redux.exe"+1A2B3C8)"};
+    tabvox::Profile_definition odd{.key = "odd-name", .name = "Odd", .version = "1", .console = "PSX",
+                                   .pointer = R"("odd\ {$asm} ]] name.exe"+1000)"};
     tabvox::Profile_definition mgba{.key = "mgba", .name = "mGBA", .version = "0.10", .console = "GBA",
                                     .pointer = R"("mGBA.exe"+1F0A8)", .memory_size = 0x40000};
     tabvox::Profile_definition vba{.key = "vba-m", .name = "VisualBoyAdvance-M", .version = "2.1", .console = "GBA",
                                    .fixed_address = true, .address = 0x2A00000, .module_base = 0x400000,
                                    .pointer = R"("visualboyadvance-m.exe"+2A4F10)", .memory_size = 0x40000};
-    return tabvox::Profile_list({redux, mgba, vba});
+    return tabvox::Profile_list({redux, odd, mgba, vba});
   }();
   return list;
 }
@@ -50,7 +53,9 @@ std::string lua_block(const std::string& assembler_script) {
   const std::string end = "{$asm}\n[DISABLE]\nunregistersymbol(consoleRAM)\n";
   EXPECT_EQ(assembler_script.substr(0, start.size()), start);
   EXPECT_EQ(assembler_script.substr(assembler_script.size() - std::min(end.size(), assembler_script.size())), end);
-  return assembler_script.substr(start.size(), assembler_script.size() - start.size() - end.size());
+  const std::string block = assembler_script.substr(start.size(), assembler_script.size() - start.size() - end.size());
+  EXPECT_EQ(block.find("{$"), std::string::npos) << "the block holds another section";
+  return block;
 }
 
 void set_field(lua_State* lua, const char* name, const std::string& value) {
