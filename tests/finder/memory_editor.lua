@@ -11,14 +11,14 @@ local world
 -- finder looks for, so that a stray read sees junk, as it would in a real image.
 local IMAGE_FILL = 0xCC
 
--- A new, empty process. `spec`: process (the main module's name; nil: nothing attached),
+-- A new, empty process. `setup`: process (the main module's name; nil: nothing attached),
 -- is64 (the target is a 64-bit process), scan_mapped (the user's scan settings include
 -- MEM_MAPPED memory).
-function editor.reset(spec)
-  world = {is64 = spec.is64 or false, scan_mapped = spec.scan_mapped or false,
+function editor.reset(setup)
+  world = {is64 = setup.is64 or false, scan_mapped = setup.scan_mapped or false,
            modules = {}, exports = {}, regions = {}, symbols = {}, open_lists = 0}
   -- process: the opened process's main module name; nil when no process is open.
-  process = spec.process
+  process = setup.process
   syntaxcheck = false
 end
 
