@@ -23,11 +23,14 @@ struct Conversion_request {
   Emulator* to = nullptr;    // nullptr only for --from auto --to any: see `any_targets`
   // --from auto --to any: each input's target is the any-profile of its detected source's console.
   const Profile_list* any_targets = nullptr;
+  // Every profile (and the any-profile of the target's console): an automatic source is one of
+  // them, and a table that does not fit its source is told which of them it fits.
   std::vector<Emulator*> candidates;
   MODE mode = RELATIVE;  // always RELATIVE for a relative-address target and for any
   std::filesystem::path output;  // empty: each output path is derived from its input
   std::vector<std::filesystem::path> inputs;
   bool dry_run = false;  // check and report everything, write nothing
+  bool force = false;    // convert a table that does not fit its source all the same
   Report_form report = Report_form::none;
 };
 

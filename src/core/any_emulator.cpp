@@ -29,8 +29,9 @@ Any_emulator::Any_emulator(const std::string& console_name, std::vector<const Em
 
 Entry_outcome Any_emulator::convert(tinyxml2::XMLElement* entry, Emulator* source, MODE /*mode*/) {
   tinyxml2::XMLElement* address = entry->FirstChildElement("Address");
-  if (const auto kept = kept_as_is(address)) return *kept;
-  return rewrite_as_address(entry, address, entry->FirstChildElement("Offsets"), source, console_ram_address);
+  tinyxml2::XMLElement* offsets = entry->FirstChildElement("Offsets");
+  if (const auto kept = kept_as_is(address, offsets, *source)) return *kept;
+  return rewrite_as_address(entry, address, offsets, source, console_ram_address);
 }
 
 void Any_emulator::remove_own_entries(tinyxml2::XMLDocument& document) const { remove_finder_entries(document); }

@@ -37,7 +37,7 @@ std::optional<std::int64_t> any_table_raw_code(std::string_view text) {
   if (const std::optional<std::string_view> terms = after_console_ram(text)) {
     return static_cast<std::int64_t>(sum_of_terms(*terms));
   }
-  if (has_symbol_base(text)) return std::nullopt;
+  if (is_symbol_based(text)) return std::nullopt;
   throw std::invalid_argument("written for one emulator, not for any");
 }
 

@@ -88,10 +88,11 @@ void Emulator::add_own_entries(tinyxml2::XMLDocument& /*document*/) const {}
 std::int64_t Emulator::get_raw_code(const std::string& text, Emulator* source) {
   // Arithmetic wraps modulo 2^64, so it is done unsigned and read back as signed.
   const std::size_t plus = text.find('+');
-  if (plus == std::string::npos) {
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(tabvox::parse_hex(text)) - source->address);
-  }
   std::size_t used = 0;
+  if (plus == std::string::npos) {
+    const auto number = static_cast<std::uint64_t>(tabvox::parse_hex(text, &used));
+    return static_cast<std::int64_t>(number + tabvox::sum_of_terms(std::string_view(text).substr(used)) - source->address);
+  }
   const std::string_view after_plus = std::string_view(text).substr(plus + 1);
   const auto number = static_cast<std::uint64_t>(tabvox::parse_hex(after_plus, &used));
   const std::string_view base = tabvox::address_base(text);
@@ -111,8 +112,8 @@ std::int64_t Emulator::get_raw_code(const std::string& text, Emulator* source) {
 
 tabvox::Entry_outcome Static_emulator::convert(XMLElement* entry, Emulator* source, MODE mode) {
   XMLElement* address = entry->FirstChildElement("Address");
-  if (const auto kept = tabvox::kept_as_is(address)) return *kept;
   XMLElement* offsets = entry->FirstChildElement("Offsets");
+  if (const auto kept = tabvox::kept_as_is(address, offsets, *source)) return *kept;
   if (mode == RELATIVE) return tabvox::rewrite_relative(entry, address, offsets, source, get_offset());
   return tabvox::rewrite_as_address(entry, address, offsets, source, [this](std::int64_t raw_code) {
     return tabvox::format_hex(static_cast<std::uint64_t>(raw_code) + get_address());
@@ -121,6 +122,7 @@ tabvox::Entry_outcome Static_emulator::convert(XMLElement* entry, Emulator* sour
 
 tabvox::Entry_outcome Relative_emulator::convert(XMLElement* entry, Emulator* source, MODE /*mode*/) {
   XMLElement* address = entry->FirstChildElement("Address");
-  if (const auto kept = tabvox::kept_as_is(address)) return *kept;
-  return tabvox::rewrite_relative(entry, address, entry->FirstChildElement("Offsets"), source, get_offset());
+  XMLElement* offsets = entry->FirstChildElement("Offsets");
+  if (const auto kept = tabvox::kept_as_is(address, offsets, *source)) return *kept;
+  return tabvox::rewrite_relative(entry, address, offsets, source, get_offset());
 }

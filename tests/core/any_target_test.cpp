@@ -75,14 +75,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "<Address>" DUCK "</Address><Offsets><Offset>-10</Offset></Offsets>",
                 "<Address>consoleRAM-10</Address>", Entry_outcome::converted, -0x10},
         Rewrite{"PointerKeepsASecondOffsets", "duckstation",
-                "<Address>x</Address><Offsets><Offset>8</Offset></Offsets><Offsets><Offset>9</Offset></Offsets>",
+                "<Address>" DUCK "</Address><Offsets><Offset>8</Offset></Offsets><Offsets><Offset>9</Offset></Offsets>",
                 "<Address>consoleRAM+8</Address><Offsets><Offset>9</Offset></Offsets>", Entry_outcome::converted, 8},
         Rewrite{"GroupHeaderStays", "epsxe170", "<Description>group</Description>",
                 "<Description>group</Description>", Entry_outcome::no_address, std::nullopt},
         Rewrite{"ParentRelativeStays", "epsxe170", "<Address>+10</Address>", "<Address>+10</Address>",
                 Entry_outcome::parent_relative, std::nullopt},
         Rewrite{"SymbolBasedStays", "epsxe170", "<Address>baseRAMAddr+1CE758</Address>",
-                "<Address>baseRAMAddr+1CE758</Address>", Entry_outcome::symbol, std::nullopt}),
+                "<Address>baseRAMAddr+1CE758</Address>", Entry_outcome::symbol, std::nullopt},
+        Rewrite{"BareSymbolStays", "epsxe170", "<Address>counter5</Address>", "<Address>counter5</Address>",
+                Entry_outcome::symbol, std::nullopt},
+        Rewrite{"PointerPathFromASymbolStays", "duckstation",
+                "<Address>hero+C</Address><Offsets><Offset>10</Offset></Offsets>",
+                "<Address>hero+C</Address><Offsets><Offset>10</Offset></Offsets>", Entry_outcome::symbol,
+                std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Failing {
@@ -111,12 +117,13 @@ TEST_P(AnyFailure, FailsAsTheStaticRewriteDoes) {
 INSTANTIATE_TEST_SUITE_P(
     Entries, AnyFailure,
     testing::Values(
-        Failing{"NotANumber", "epsxe170", "<Address>zz12</Address>", R"(Address "zz12": not a hexadecimal number)"},
+        Failing{"NotANumber", "epsxe170", "<Address>?12</Address>", R"(Address "?12": not a hexadecimal number)"},
         Failing{"Dereference", "epsxe170", "<Address>[base+4]+10</Address>",
                 R"(Address "[base+4]+10": a pointer dereference, which cannot be converted)"},
         Failing{"ModuleWithoutModuleBase", "psxfin", R"(<Address>"psxfin.exe"+10</Address>)",
                 R"(Address ""psxfin.exe"+10": module-relative, but psxfin 1.13 has no fixed module address)"},
-        Failing{"PointerOffsetIsRead", "duckstation", "<Address>x</Address><Offsets><Offset>zz</Offset></Offsets>",
+        Failing{"PointerOffsetIsRead", "duckstation",
+                "<Address>" DUCK "</Address><Offsets><Offset>zz</Offset></Offsets>",
                 R"(Offset "zz": not a hexadecimal number)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -168,6 +175,11 @@ INSTANTIATE_TEST_SUITE_P(
              "<Address>baseRAMAddr+100</Address>", "symbol"},
         Back{"ALongerNameIsAnotherSymbol", "epsxe205", STATIC, "<Address>consoleRAM2+100</Address>",
              "<Address>consoleRAM2+100</Address>", "symbol"},
+        Back{"ABareSymbolStays", "epsxe205", STATIC, "<Address>counter5</Address>", "<Address>counter5</Address>",
+             "symbol"},
+        Back{"APointerPathFromConsoleRamStays", "epsxe205", STATIC,
+             "<Address>consoleRAM+10</Address><Offsets><Offset>4</Offset></Offsets>",
+             "<Address>consoleRAM+10</Address><Offsets><Offset>4</Offset></Offsets>", "symbol"},
         Back{"ParentRelativeStays", "epsxe205", STATIC, "<Address>+10</Address>", "<Address>+10</Address>",
              "parent-relative"},
         Back{"ModuleBaseFails", "epsxe205", STATIC, R"(<Address>"ePSXe.exe"+A82120</Address>)", nullptr,
