@@ -12,6 +12,8 @@ inline constexpr const char* any_key = "any";
 // What the pickers show for it.
 inline constexpr const char* any_name = "Any emulator";
 inline constexpr const char* any_version = "(the table finds console memory itself)";
+// What the window and the page add to their success text after a conversion to any.
+inline constexpr const char* any_success_note = "In the memory editor, tick \"Find console memory\" first.";
 // No catalogue row or user profile has this id.
 inline constexpr EMU_ID any_id = static_cast<EMU_ID>(0);
 
