@@ -1,5 +1,5 @@
 // Bytes to a converted document and back to text, as the job does it: byte 0 picks the source
-// profile, byte 1 a target of the same console, byte 2 the output style; the rest is the table.
+// profile, byte 1 a target of the same console or any, byte 2 the output style; the rest is the table.
 // A conversion may refuse entries, but each refusal must say why, and it must never
 // turn a document that prints as readable XML into one that does not (except by reaching the
 // reader's depth limit: a rewrite adds Offsets below the deepest entry). The reader accepts some
