@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "any_emulator.h"
 #include "conversion_job.h"
 #include "loaded_table.h"
 #include "detection_report.h"
@@ -41,7 +42,7 @@ Emulator* detected_source(const Conversion_request& request, Loaded_table& table
     const std::string found =
         detection.best.empty() ? "no emulator profile fits" : "it could be " + detection_text(detection);
     result = refused(Job_stage::convert, table.path(), "not converted: " + found + "; name its source with --from");
-  } else if (!detection.best.front()->same_console(*request.to)) {
+  } else if (request.to != nullptr && !detection.best.front()->same_console(*request.to)) {
     const Emulator* source = detection.best.front();
     result = refused(Job_stage::convert, table.path(),
                      "not converted: it looks made for " + source->get_key() + " (" + source->get_name() + " " +
@@ -54,17 +55,22 @@ Emulator* detected_source(const Conversion_request& request, Loaded_table& table
   return nullptr;
 }
 
-// Reads the input once; the detection of an automatic source and the conversion both use it.
+// --to any: the any-profile, or none yet when the source is still to be detected.
+bool is_any_target(const Emulator* target) { return target == nullptr || is_any_profile(*target); }
+
+// Reads the input once; the detection of an automatic source and the conversion both use it. An
+// any target is that of the source's console.
 Job_result converted(const Conversion_request& request, const fs::path& input, fs::path output, Emulator*& source,
-                     std::ostream& results) {
+                     Emulator*& target, std::ostream& results) {
   Loaded_table table = Loaded_table::from_file(input);
   if (!table.loaded()) return refused(Job_stage::load, input, table.problem());
   Job_result result;
   if (source == nullptr && (source = detected_source(request, table, result, results)) == nullptr) return result;
+  if (target == nullptr) target = request.any_targets->any_for(source->get_console_name());
   const Job_options options{request.dry_run ? Save_mode::dry_run : Save_mode::write, request.force,
                             request.candidates};
   try {
-    return tabvox::convert_table(table, source, request.to, request.mode, output, options);
+    return tabvox::convert_table(table, source, target, request.mode, output, options);
   } catch (const std::exception& e) {
     return refused(Job_stage::convert, input, e.what());
   }
@@ -110,13 +116,14 @@ int convert_inputs(const Conversion_request& request, std::ostream& out, std::os
     const std::string input_text = path_text(input);
     const fs::path output = request.output.empty() ? tabvox::derived_save_path(input) : request.output;
     Emulator* source = request.from;
+    Emulator* target = request.to;
     Job_result result;
     if (written.count(full_path(output)) != 0) {
       result = refused(Job_stage::save, output, "it was already written for an earlier input");
     } else if (written.count(full_path(input)) != 0) {
       result = refused(Job_stage::load, input, "not converted: it was replaced by the output of an earlier input");
     } else {
-      result = converted(request, input, output, source, results);
+      result = converted(request, input, output, source, target, results);
     }
 
     if (!result.failure) {
@@ -133,8 +140,10 @@ int convert_inputs(const Conversion_request& request, std::ostream& out, std::os
     if (request.report == Report_form::text && loaded) out << report_text(result.report);
     if (request.report == Report_form::json) {
       reported.push_back({input_text, loaded ? std::optional(path_text(full_path(output))) : std::nullopt,
-                          source != nullptr ? source->get_key() : "auto", request.to->get_key(), request.mode,
-                          request.dry_run, std::move(result)});
+                          source != nullptr ? source->get_key() : "auto",
+                          target != nullptr ? target->get_key() : any_key,
+                          is_any_target(target) ? std::nullopt : std::optional(request.mode), request.dry_run,
+                          std::move(result)});
     }
   }
   if (request.report == Report_form::json) out << json_report(reported) << '\n';

@@ -39,11 +39,11 @@ std::string excerpt(std::string_view text) {
 }
 
 std::string failure_reason(const XMLElement* entry, const Emulator& target, MODE mode) {
-  // Only a static rewrite of a pointer entry reads its Offset; everything else reads the Address.
+  // Only a rewrite to an address reads a pointer entry's Offset; everything else reads the Address.
   const XMLElement* offsets = entry->FirstChildElement("Offsets");
   const XMLElement* read = entry->FirstChildElement("Address");
   std::string element = "Address";
-  if (offsets != nullptr && target.is_static() && mode != RELATIVE) {
+  if (offsets != nullptr && target.reads_first_offset(mode)) {
     read = offsets->FirstChildElement("Offset");
     element = read != nullptr ? "Offset" : "Offsets";
   }

@@ -149,12 +149,13 @@ TEST_F(Cli, ListsEveryProfileInIdOrder) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
   const std::vector<std::string> lines = lines_of(result.out);
-  ASSERT_EQ(lines.size(), 18u);
+  ASSERT_EQ(lines.size(), 19u);
   EXPECT_EQ(lines.front(), "1\tepsxe205\tPSX\tstatic\tePSXe 2.0.5");
   EXPECT_EQ(lines[11], "12\tduckstation\tPSX\trelative\tDuckstation 0.1-4743-g8864b48c");
   EXPECT_EQ(lines[12], "13\tmednafen\tPSX\tstatic\tMednafen 1.21.3");
   EXPECT_EQ(lines[16], "17\tdesmume\tNDS\tstatic\tDeSmuME 0.9.11_x64");
-  EXPECT_EQ(lines.back(), "18\tmelonds\tNDS\trelative\tmelonDS 0.9.3");
+  EXPECT_EQ(lines[17], "18\tmelonds\tNDS\trelative\tmelonDS 0.9.3");
+  EXPECT_EQ(lines.back(), "19\tduckstation-ram\tPSX\trelative\tDuckstation 0.1-5029 and later (exported RAM)");
 
   std::vector<std::string> keys;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -200,8 +201,9 @@ TEST_F(Cli, PrintsHelp) {
   for (const char* flag : {"--help", "-h"}) {
     const Run_result result = run({flag});
     EXPECT_EQ(result.status, 0) << flag;
-    EXPECT_THAT(result.out, HasSubstr("tabvox-convert --from P|auto --to P [--mode static|relative] [-o OUTPUT] [--dry-run]\n"
-                                      "                 [--force] [--report text|json] INPUT..."));
+    EXPECT_THAT(result.out,
+                HasSubstr("tabvox-convert --from P|auto|any --to P|any [--mode static|relative] [-o OUTPUT] [--dry-run]\n"
+                          "                 [--force] [--report text|json] INPUT..."));
     EXPECT_THAT(result.out, HasSubstr("--list"));
     EXPECT_THAT(result.out, HasSubstr("Exit status"));
   }
@@ -238,7 +240,9 @@ INSTANTIATE_TEST_SUITE_P(
         Usage_case{"UnknownSourceKey", {"--from", "epsxe999", "--to", "12", "game.ct"}, "unknown profile \"epsxe999\" for --from"},
         Usage_case{"UnknownTargetKey", {"--from", "1", "--to", "duck", "game.ct"}, "unknown profile \"duck\" for --to"},
         Usage_case{"IdZero", {"--from", "0", "--to", "12", "game.ct"}, "unknown profile \"0\""},
-        Usage_case{"IdBeyondTheCatalogue", {"--from", "1", "--to", "19", "game.ct"}, "unknown profile \"19\""},
+        Usage_case{"IdBeyondTheCatalogue", {"--from", "1", "--to", "20", "game.ct"}, "unknown profile \"20\""},
+        Usage_case{"AnyOnBothSides", {"--from", "any", "--to", "any", "game.ct"},
+                   "--from any needs an emulator profile for --to"},
         Usage_case{"NegativeId", {"--from", "-1", "--to", "12", "game.ct"}, "--from"},
         Usage_case{"MissingModeForStaticTarget", {"--from", "12", "--to", "1", "game.ct"}, "--mode static|relative is required"},
         Usage_case{"UnknownMode", {"--from", "1", "--to", "2", "--mode", "fixed", "game.ct"}, "--mode"},
