@@ -1,6 +1,7 @@
 #include "conversion.h"
 
 #include <exception>
+#include <new>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "conversion_job.h"
 #include "detection_report.h"
+#include "file_system.h"
 #include "path_text.h"
 #include "report_json.h"
 #include "report_text.h"
@@ -36,6 +38,8 @@ Job_result converted(Emulator* source, const Conversion_request& request, const 
   try {
     return tabvox::convert_file(source, request.to, request.mode, input, output,
                                 request.dry_run ? Save_mode::dry_run : Save_mode::write);
+  } catch (const std::bad_alloc&) {
+    return refused(Job_stage::convert, input, "not enough memory to convert it");
   } catch (const std::exception& e) {
     return refused(Job_stage::convert, input, e.what());
   }
@@ -87,24 +91,31 @@ int convert_inputs(const Conversion_request& request, std::ostream& out, std::os
 
   bool all_saved = true;
   std::vector<Report_input> reported;
-  // Full paths written so far: no input overwrites another's output ("a.ct", "a.cta"), and no
-  // input is read after an earlier one replaced it ("a.ct", "a_converted.ct").
-  std::set<fs::path> written;
+  // The files written so far: no input overwrites another's output ("a.ct", "a.cta", also by
+  // way of a folder link), and no input is read after an earlier one replaced it ("a.ct",
+  // "a_converted.ct").
+  std::set<file_system::File_identity> written;
+  const auto was_written = [&written](const fs::path& path) {
+    const auto identity = file_system::file_identity(path);
+    return identity && written.count(*identity) != 0;
+  };
   for (const fs::path& input : request.inputs) {
     const std::string input_text = path_text(input);
     const fs::path output = request.output.empty() ? tabvox::derived_save_path(input) : request.output;
     Emulator* source = request.from;
     Job_result result;
-    if (written.count(full_path(output)) != 0) {
+    if (request.output.empty() && file_system::is_system_path(input)) {
+      result = refused(Job_stage::load, input, "not converted: an input under /dev or /proc needs -o OUTPUT");
+    } else if (was_written(output)) {
       result = refused(Job_stage::save, output, "it was already written for an earlier input");
-    } else if (written.count(full_path(input)) != 0) {
+    } else if (was_written(input)) {
       result = refused(Job_stage::load, input, "not converted: it was replaced by the output of an earlier input");
     } else if (source != nullptr || (source = detected_source(request, input, result, results)) != nullptr) {
       result = converted(source, request, input, output);
     }
 
     if (!result.failure) {
-      written.insert(full_path(output));
+      if (const auto identity = file_system::file_identity(output)) written.insert(*identity);
       results << input_text << (request.dry_run ? ": would be saved to " : ": saved to ")
               << path_text(full_path(output)) << '\n';
     } else {

@@ -396,7 +396,7 @@ TEST_F(Cli, ReportsAnEmptyOrMalformedInput) {
   const std::vector<std::string> errors = lines_of(result.err);
   ASSERT_EQ(errors.size(), 2u) << result.err;
   EXPECT_EQ(errors[0], "tabvox-convert: empty.ct: the file is empty or holds no XML element");
-  EXPECT_THAT(errors[1], HasSubstr("tabvox-convert: broken.ct: not well-formed XML"));
+  EXPECT_EQ(errors[1], "tabvox-convert: broken.ct: line 2: not well-formed XML: an end tag does not match the element it closes");
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"broken.ct", "empty.ct"}));
 }
 
