@@ -19,6 +19,7 @@
 #include "tree_compare.h"
 
 #ifndef _WIN32
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -305,6 +306,58 @@ TEST(Special_inputs, a_pipe_is_refused_without_waiting_for_a_writer) {
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(folder.names(), std::vector<std::string>{"table.ct"});
+#endif
+}
+
+// A table above the size limit is refused from its size before a byte is read: a sparse file
+// of 100 GB takes no room on the disk and would take that much memory.
+TEST(Sizes, a_table_above_the_limit_is_refused_from_its_size) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows reserves the disk space of a file made that large";
+#else
+  const Temp_folder folder;
+  const fs::path input = folder.write("table.ct", table_with(plain_entry("00D12120")));
+  fs::resize_file(input, std::uintmax_t{100} << 30);
+
+  const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, folder.path() / "out.ct");
+
+  EXPECT_EQ(result.problem(), input.string() + ": too large to load: 100 GB");
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"table.ct"});
+#endif
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TABVOX_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TABVOX_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// A table below the limit may still not fit in the memory a process has (a smaller machine, a
+// limit set by the user): that input is refused in words and the process goes on with the next.
+TEST(Sizes, a_table_that_does_not_fit_in_memory_is_refused_and_the_next_one_converts) {
+#if defined(_WIN32) || defined(TABVOX_ADDRESS_SANITIZER)
+  GTEST_SKIP() << "needs an address-space limit, which Windows lacks and the address sanitizer cannot run under";
+#else
+  const Temp_folder folder;
+  const fs::path large = folder.write("large.ct", "<CheatTable>\n<!--" + std::string(std::size_t{96} << 20, 'a') +
+                                                      "-->\n</CheatTable>\n");
+  const fs::path small = folder.write("small.ct", table_with(plain_entry("00D12120")));
+  const int status = tabvox::testing::exit_status_in_child([&] {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t in_use = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+    const rlimit limit{in_use + (rlim_t{48} << 20), in_use + (rlim_t{48} << 20)};
+    if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) return 2;
+    const tabvox::Job_result refused = tabvox::testing::convert_to_epsxe_170(large, folder.path() / "large_out.ct");
+    if (refused.problem() != large.string() + ": too large to load: 96 MB, more than the memory left to this program") {
+      return 3;
+    }
+    return tabvox::testing::convert_to_epsxe_170(small, folder.path() / "small_out.ct").saved ? 0 : 4;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"large.ct", "small.ct", "small_out.ct"}));
 #endif
 }
 

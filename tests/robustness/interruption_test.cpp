@@ -135,8 +135,9 @@ TEST_P(Interrupted_save, leaves_nothing_at_any_moment) {
 }
 
 // The moment that matters most for a named file: while it is being written.
-TEST_P(Interrupted_save, leaves_nothing_while_the_new_file_is_written) {
-  if (GetParam().temporary == Temporary::unnamed) GTEST_SKIP() << "an unnamed file cannot be seen in its folder";
+class Interrupted_named_save : public Interrupted_save {};
+
+TEST_P(Interrupted_named_save, leaves_nothing_while_the_new_file_is_written) {
   const pid_t child = start_converting();
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!hidden_file_present() && std::chrono::steady_clock::now() < give_up) {
@@ -155,8 +156,9 @@ const Interruption interruptions[] = {
     {"sigkill_unnamed", SIGKILL, Temporary::unnamed},
 };
 
-INSTANTIATE_TEST_SUITE_P(Signals, Interrupted_save, ::testing::ValuesIn(interruptions),
-                         [](const auto& info) { return std::string(info.param.name); });
+const auto case_name = [](const auto& info) { return std::string(info.param.name); };
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupted_save, ::testing::ValuesIn(interruptions), case_name);
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupted_named_save, ::testing::ValuesIn(interruptions, interruptions + 2), case_name);
 
 #else
 
