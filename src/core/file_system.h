@@ -1,12 +1,12 @@
 #pragma once
 
-#include <compare>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 // What the file layer asks of the operating system; one implementation for POSIX systems
 // (file_system_posix.cpp) and one for Windows (file_system_win32.cpp). Every call that returns
@@ -34,7 +34,9 @@ struct File_identity {
   std::uint64_t device = 0;
   std::uint64_t file = 0;
   std::string name;  // the name in that folder, as the system compares names; empty for an existing file
-  auto operator<=>(const File_identity&) const = default;
+  friend bool operator<(const File_identity& a, const File_identity& b) {
+    return std::tie(a.device, a.file, a.name) < std::tie(b.device, b.file, b.name);
+  }
 };
 std::optional<File_identity> file_identity(const std::filesystem::path& path);
 
