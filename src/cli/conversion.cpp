@@ -1,8 +1,8 @@
 #include "conversion.h"
 
 #include <exception>
-#include <new>
 #include <filesystem>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
