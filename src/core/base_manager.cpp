@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "entry_markup.h"
 #include "entry_walk.h"
 #include "report_builder.h"
 
@@ -48,6 +49,7 @@ void Base_manager::convert_code(XMLElement* entries, tabvox::Report_builder& rep
 void Base_manager::convert_entry(XMLElement* entry, tabvox::Report_builder& report) {
   tabvox::Entry_outcome outcome;
   try {
+    tabvox::refuse_markup_in_texts(entry);
     outcome = target->convert(entry, source, mode);
   } catch (const std::exception&) {
     report.failed(entry);

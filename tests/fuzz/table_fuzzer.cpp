@@ -2,9 +2,8 @@
 // profile, byte 1 a target of the same console or any, byte 2 the output style; the rest is the table.
 // A conversion may refuse entries, but each refusal must say why, and it must never
 // turn a document that prints as readable XML into one that does not (except by reaching the
-// reader's depth limit: a rewrite adds Offsets below the deepest entry). The reader accepts some
-// ill-formed input, such as text beside the root, that it then cannot read back once printed;
-// such documents are not held to that.
+// reader's depth limit: a rewrite adds Offsets below the deepest entry). A document that does
+// not print as readable XML even before its conversion is not held to that.
 #include <tinyxml2.h>
 
 #include <cstdint>
