@@ -65,7 +65,13 @@ check "keeps what was at the output" test "$(cat broken_converted.ct)" = kept
 
 printf 'not a table' >text.ct
 convert --from epsxe205 --to duckstation text.ct
-check "refuses a file that is not XML" grep -q 'text.ct: not well-formed XML' err
+check "refuses a file that is not XML" grep -q 'text.ct: line 1: not well-formed XML' err
+
+cp game.ct first.ct
+cp game.ct FIRST.cta
+convert --from epsxe205 --to duckstation first.ct FIRST.cta
+check "never writes one output twice, whatever the letter case" \
+  grep -q 'FIRST.cta: not saved: FIRST_converted.ct: it was already written for an earlier input' err
 
 folder="Tabellen für Jürgen 测试"
 mkdir "$folder"
