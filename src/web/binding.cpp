@@ -4,13 +4,16 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "any_emulator.h"
 #include "conversion_job.h"
 #include "detection.h"
 #include "emulator.h"
@@ -32,17 +35,30 @@ std::unique_ptr<tabvox::Profile_list>& profile_list() {
   return list;
 }
 
-// One object per profile in id order: {key, label, console, isStatic}.
+val profile_entry(const Emulator& profile) {
+  val entry = val::object();
+  entry.set("key", profile.get_key());
+  entry.set("name", profile.get_name());
+  entry.set("label", profile.get_name() + ' ' + profile.get_version());
+  entry.set("console", profile.get_console_name());
+  entry.set("isStatic", profile.is_static());
+  entry.set("isAny", tabvox::is_any_profile(profile));
+  return entry;
+}
+
+// One object per profile in id order, {key, name, label, console, isStatic, isAny}, then the
+// any-profile of each console (key "any").
 val profiles() {
   val list = val::array();
-  for (const Emulator* profile : profile_list()->all()) {
-    val entry = val::object();
-    entry.set("key", profile->get_key());
-    entry.set("label", profile->get_name() + ' ' + profile->get_version());
-    entry.set("console", profile->get_console_name());
-    entry.set("isStatic", profile->is_static());
-    list.call<void>("push", entry);
+  const tabvox::Profile_list& known = *profile_list();
+  std::vector<std::string> consoles;
+  for (const Emulator* profile : known.all()) {
+    list.call<void>("push", profile_entry(*profile));
+    if (std::find(consoles.begin(), consoles.end(), profile->get_console_name()) == consoles.end()) {
+      consoles.push_back(profile->get_console_name());
+    }
   }
+  for (const std::string& console : consoles) list.call<void>("push", profile_entry(*known.any_for(console)));
   return list;
 }
 
@@ -85,7 +101,7 @@ val detect() {
   const bool read = table && table->loaded();
   found.set("read", read);
   if (!read) return found;
-  const std::vector<Emulator*>& profiles = profile_list()->all();
+  const std::vector<Emulator*> profiles = profile_list()->detection_candidates();
   const tabvox::Detection& detection = table->detection(profiles);
   val best = val::array();
   for (const Emulator* profile : detection.best) best.call<void>("push", profile->get_key());
@@ -134,21 +150,34 @@ tabvox::Bytes_result convert_chosen(Emulator* source, Emulator* target, MODE mod
   return converted;
 }
 
+// The source and the target that the keys `from` and `to` name; "any" names the any-profile of
+// the other one's console. Null where a key names no profile, and for any to any.
+std::pair<Emulator*, Emulator*> chosen_profiles(const std::string& from, const std::string& to) {
+  const tabvox::Profile_list& known = *profile_list();
+  Emulator* source = known.find(from);
+  Emulator* target = known.find(to);
+  if (from == tabvox::any_key && target != nullptr) source = known.any_for(target->get_console_name());
+  if (to == tabvox::any_key && source != nullptr && !tabvox::is_any_profile(*source)) {
+    target = known.any_for(source->get_console_name());
+  }
+  return {source, target};
+}
+
 // Converts the chosen table, which the user chose as `name`. `force` converts a table that does
 // not fit its source all the same; without it such a table is refused, and `refused` is set. The
 // result carries the report (the command line's JSON report of this one input, and its summary
 // line) whenever the table was read; on success also the converted bytes and the name to save
 // them under ("game.ct" -> "game_converted.ct").
 val convert(const std::string& from, const std::string& to, const std::string& style, bool force, const std::string& name) {
-  Emulator* source = profile_list()->find(from);
-  Emulator* target = profile_list()->find(to);
+  const auto [source, target] = chosen_profiles(from, to);
   if (source == nullptr || target == nullptr) return outcome(false, "unknown emulator profile");
   if (!chosen_table()) return outcome(false, name + ": no table chosen");
   const MODE mode = style == "relative" ? RELATIVE : STATIC;
+  const bool to_any = tabvox::is_any_profile(*target);
 
   tabvox::Job_options options;
   options.force = force;
-  options.candidates = profile_list()->all();
+  options.candidates = profile_list()->detection_candidates(target);
   const tabvox::Bytes_result result = convert_chosen(source, target, mode, options);
   const tabvox::Job_result& job = result.result;
   const bool read = !job.failure || job.failure->stage != tabvox::Job_stage::load;
@@ -156,12 +185,15 @@ val convert(const std::string& from, const std::string& to, const std::string& s
   val converted = [&] {
     if (job.failure) return outcome(false, failure_text(name, job));
     const std::string_view success = tabvox::success_text;
-    return outcome(true, std::string(success.substr(0, success.find('\n'))));
+    std::string text(success.substr(0, success.find('\n')));
+    if (to_any) text += std::string("\n") + tabvox::any_success_note;
+    return outcome(true, text);
   }();
   converted.set("refused", job.failure && job.failure->stage == tabvox::Job_stage::check);
   if (read) {
     converted.set("summary", tabvox::summary_text(job.report));
-    converted.set("report", tabvox::json_report({{name, std::nullopt, source->get_key(), target->get_key(), mode, false, job}}));
+    const std::optional<MODE> style_used = to_any ? std::nullopt : std::optional<MODE>(mode);
+    converted.set("report", tabvox::json_report({{name, std::nullopt, source->get_key(), target->get_key(), style_used, false, job}}));
   }
   if (job.failure) return converted;
   converted.set("name", tabvox::path_text(tabvox::derived_save_path(tabvox::path_from_text(name))));

@@ -6,6 +6,8 @@
   const NO_EMULATORS = 'Please select two types of Emulators to convert';
   const NO_TABLE = 'Please select CT file to convert';
   const NO_STYLE = 'Please select Static or Relatic address';
+  // The key of the any-profiles, one per console: their tables find console memory themselves.
+  const ANY = 'any';
   // The largest table the page takes. Converting a table holds it many times over in the module's
   // memory (its bytes, the parsed document, the converted bytes and the report): 11 to 13 times
   // its size for generated tables of 28 to 140 MiB. The memory cannot grow past 2 GiB, and a
@@ -64,24 +66,38 @@
     return item;
   }
 
-  function profile(key) { return profiles.find((p) => p.key === key); }
+  // The profile of key `key`; for "any", the any-profile of `console` (the first one's without).
+  function profile(key, console) {
+    return profiles.find((p) => p.key === key && (!console || !p.isAny || p.console === console));
+  }
 
-  // The source picker over the current profiles, keeping the choice while it still exists.
+  function emulators() { return profiles.filter((p) => !p.isAny); }
+
+  // The source picker over the current profiles and "Any emulator", keeping the choice while it
+  // still exists.
   function fillSources() {
     const keptSource = profile(from.value) ? from.value : '';
     const keptTarget = to.value;
-    from.replaceChildren(option('', 'Choose the source'), ...profiles.map((p) => option(p.key, p.label)));
+    const any = profile(ANY);
+    from.replaceChildren(option('', 'Choose the source'), ...emulators().map((p) => option(p.key, p.label)),
+                         ...(any ? [option(ANY, any.name)] : []));
     from.value = keptSource;
     fillTargets();
     if ([...to.options].some((o) => o.value === keptTarget)) to.value = keptTarget;
     showStyle();
   }
 
+  // The targets of the source's console, then its any-profile; every profile for a table made for
+  // any emulator.
   function fillTargets() {
     const source = profile(from.value);
     to.replaceChildren(option('', source ? 'Choose the target' : 'Choose the source first'));
-    if (source) {
-      for (const p of profiles) if (p.console === source.console) to.append(option(p.key, p.label));
+    if (source && source.isAny) {
+      to.append(...emulators().map((p) => option(p.key, p.label)));
+    } else if (source) {
+      to.append(...emulators().filter((p) => p.console === source.console).map((p) => option(p.key, p.label)));
+      const any = profile(ANY, source.console);
+      if (any) to.append(option(ANY, any.label));
     }
     showStyle();
   }
@@ -113,14 +129,20 @@
   function detectionText() {
     if (!found || !found.read) return '';
     if (!found.best.length) return 'Fits none of the emulator profiles';
-    const labels = found.best.map((key) => profile(key).label);
+    const labels = found.best.map((key) => label(key));
     const named = labels.length === 1 ? 'Looks made for ' + labels[0]
                                       : 'Could be ' + labels.slice(0, -1).join(', ') + ' or ' + labels.at(-1);
     const line = named + ' (' + found.score + ' of ' + found.entries + ' entries)';
     const source = profile(from.value);
     const score = source ? found.scores[source.key] : undefined;
     if (score === undefined || !clearlyFewer(score, found.score)) return line;
-    return line + '; ' + source.label + ' fits only ' + score;
+    return line + '; ' + label(source.key) + ' fits only ' + score;
+  }
+
+  // A profile as the detection names it: "Any emulator" for the any-profile.
+  function label(key) {
+    const named = profile(key);
+    return named.isAny ? named.name : named.label;
   }
 
   // A detected source is preselected only when it is the one best profile and no source is chosen.

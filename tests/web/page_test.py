@@ -35,13 +35,16 @@ BUILT_IN_PROFILES = 19
 CHROMIUM_FLAGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
                   '--disable-background-networking', '--disable-component-update', '--disable-sync']
 WAIT_SECONDS = 60
+ANY_NOTE = '\nIn the memory editor, tick "Find console memory" first.'
 LARGE_TABLE_SECONDS = 600
 # The page's own size limit and the longest main-thread stall it may cause, in milliseconds.
 PAGE_LIMIT_BYTES = 120_000_000
 LONGEST_STALL_MS = 200
 
-# (source, target, mode): static and relative targets, both styles, both consoles.
+# (source, target, mode): static, relative and any targets, both styles, both consoles.
 PROFILE_PAIRS = [
+    ('epsxe205', 'any', None),
+    ('melonds', 'any', None),
     ('epsxe205', 'duckstation', None),
     ('epsxe205', 'epsxe202', 'static'),
     ('epsxe205', 'mednafen', 'relative'),
@@ -291,7 +294,7 @@ class PageTest(unittest.TestCase):
         status = browser.convert(table)
         converted, expected = native(source, target, mode, table)
         if converted:
-            self.assertEqual(status, 'The file has been converted Successfully')
+            self.assertEqual(status, 'The file has been converted Successfully' + (ANY_NOTE if target == 'any' else ''))
             name, saved = browser.download()
             self.assertEqual(name, table.name.split('.ct')[0] + '_converted.ct')
             self.assertEqual(saved, expected, 'downloaded bytes differ from tabvox-convert')
@@ -352,16 +355,21 @@ class PageTest(unittest.TestCase):
     def test_pickers_offer_the_same_console_and_the_style_only_for_static_targets(self):
         browser.open(PAGE.as_uri())
         options = browser.options
-        self.assertEqual(len(options('#from')), BUILT_IN_PROFILES)
+        self.assertEqual(len(options('#from')), BUILT_IN_PROFILES + 1)
+        self.assertEqual(browser.element('#from option:last-child').text, 'Any emulator')
         Select(browser.element('#from')).select_by_value('desmume')
-        self.assertEqual(options('#to'), ['desmume', 'melonds'])
-        Select(browser.element('#to')).select_by_value('melonds')
-        self.assertFalse(browser.element('#style').is_displayed())
-        Select(browser.element('#to')).select_by_value('desmume')
-        self.assertTrue(browser.element('#style').is_displayed())
+        self.assertEqual(options('#to'), ['desmume', 'melonds', 'any'])
+        self.assertEqual(browser.element('#to option:last-child').text,
+                         'Any emulator (the table finds console memory itself)')
+        for target, style in [('melonds', False), ('desmume', True), ('any', False)]:
+            Select(browser.element('#to')).select_by_value(target)
+            self.assertEqual(browser.element('#style').is_displayed(), style, target)
         Select(browser.element('#from')).select_by_value('epsxe205')
-        self.assertEqual(len(options('#to')), 16)
+        self.assertEqual(len(options('#to')), BUILT_IN_PROFILES - 2 + 1, 'the PSX profiles and any')
         self.assertFalse(browser.element('#style').is_displayed(), 'a new source clears the target')
+        Select(browser.element('#from')).select_by_value('any')
+        self.assertEqual(len(options('#to')), BUILT_IN_PROFILES, 'a table for any emulator goes to every profile')
+        self.assertNotIn('any', options('#to'))
 
     def test_incomplete_choices_get_the_window_messages(self):
         browser.open(PAGE.as_uri())
@@ -468,14 +476,14 @@ class PageTest(unittest.TestCase):
         browser.element('#profiles').send_keys(str(EXAMPLE_PROFILES))
         browser.wait(lambda: len(browser.options('#from')) > BUILT_IN_PROFILES)
         self.assertEqual(browser.element('#status').text, 'profiles.example.toml: 2 profiles added')
-        self.assertEqual(browser.options('#from')[BUILT_IN_PROFILES:], ['duckstation-ram', 'epsxe-mybuild'])
-        browser.choose('epsxe-mybuild', 'duckstation-ram', None)
+        self.assertEqual(browser.options('#from')[BUILT_IN_PROFILES:], ['psxfin-mybuild', 'epsxe-mybuild', 'any'])
+        browser.choose('epsxe-mybuild', 'psxfin-mybuild', None)
         browser.convert(SAMPLE)
-        self.assertEqual(browser.download()[1], native('epsxe-mybuild', 'duckstation-ram', None, SAMPLE, profiles=EXAMPLE_PROFILES)[1])
+        self.assertEqual(browser.download()[1], native('epsxe-mybuild', 'psxfin-mybuild', None, SAMPLE, profiles=EXAMPLE_PROFILES)[1])
 
         refused = self.table('mine.toml', EXAMPLE_PROFILES.read_bytes().replace(b'"epsxe-mybuild"', b'"My Build"'))
         browser.element('#profiles').send_keys(str(refused))
-        browser.wait(lambda: len(browser.options('#from')) == BUILT_IN_PROFILES)
+        browser.wait(lambda: len(browser.options('#from')) == BUILT_IN_PROFILES + 1)
         listing = subprocess.run([str(CONVERTER), '--profiles', refused.name, '--list'], cwd=refused.parent,
                                  capture_output=True, text=True)
         expected = listing.stderr.strip().removeprefix('tabvox-convert: ')
@@ -578,6 +586,22 @@ class PageTest(unittest.TestCase):
         self.assertEqual(browser.outcome(), ['The file has been converted Successfully', False, ['download', 'report-download'], True])
         self.assertEqual(browser.download()[1], native('epsxe205', 'duckstation', None, table, '--force')[1])
         self.assertEqual(browser.report()[2], warnings, 'the warning stays')
+
+    def test_a_table_for_any_emulator_converts_back_as_the_one_it_came_from(self):
+        browser.open(PAGE.as_uri())
+        table = REAL_TABLES[0]  # made for ePSXe 1.7.0
+        browser.choose('epsxe170', 'any', None)
+        self.assertEqual(browser.convert(table), 'The file has been converted Successfully' + ANY_NOTE)
+        name, for_any = browser.download()
+        self.assertEqual(for_any, native('epsxe170', 'any', None, table)[1])
+        report = json.loads(browser.download('#report-download')[1])['inputs'][0]
+        self.assertEqual((report['to'], report['mode']), ('any', None))
+
+        back = self.table(name, for_any)
+        browser.choose('any', 'duckstation', None)
+        self.assertEqual(browser.convert(back), 'The file has been converted Successfully')
+        self.assertEqual(browser.element('#detected').text, 'Looks made for Any emulator (6 of 6 entries)')
+        self.assertEqual(browser.download()[1], native('epsxe170', 'duckstation', None, table)[1])
 
     def test_the_outcome_of_an_earlier_choice_is_dropped(self):
         table = self.folder / 'large.ct'
