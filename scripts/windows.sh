@@ -81,7 +81,7 @@ check "converts a path with non-ASCII letters" test "$status" -eq 0
 check "names the non-ASCII output" test -f "$folder/Spiel für Jürgen_converted.ct"
 check "prints the non-ASCII name" grep -q 'Spiel für Jürgen_converted.ct' out
 
-convert --from 1 --to 19 game.ct
+convert --from 1 --to 99 game.ct
 check "a usage error exits with 2" test "$status" -eq 2
 
 checks_done tabvox-convert.exe

@@ -40,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"D12000+120", 0x100}, Case{"0+D12120", 0x100}, Case{"0x0+D12120", 0x100},
                     Case{"\"D12000\"+120", 0x100}, Case{"\"kernel32.dll\"+A82120", 0x100},
                     Case{"\"ePSXe ENG.EXE\"+A82120", 0x100}, Case{"ePSXe.exe+A82100 + 10 + 0x10", 0x100},
-                    Case{"ePSXe.exe+A82120+20 x", 0x120}, Case{"D12020+0-1", -1}));
+                    Case{"ePSXe.exe+A82120+20 x", 0x120}, Case{"D12020+0-1", -1}, Case{"D12120-20", 0xE0},
+                    Case{"00D12160 - 20 -20", 0x100}));
 
 TEST(RawCode, ANumberBaseNeedsNoModuleBase) {
   const auto source = profile(PSXFIN_113);

@@ -59,7 +59,12 @@ void check_parse_hex(const std::string& text) {
 void check_raw_code(const std::string& text, Emulator* source) {
   const Reading raw = reading_of([&] { return Emulator::get_raw_code(text, source); });
   if (text.find('+') != std::string::npos || raw.outcome != Outcome::value) return;
-  const auto expected = static_cast<std::uint64_t>(tabvox::parse_hex(text)) - source->get_address();
+  // A lone number: the raw code is the number less the start of console memory ("-N" terms after
+  // it are summed, as the sums' own tests check).
+  std::size_t used = 0;
+  const auto number = static_cast<std::uint64_t>(tabvox::parse_hex(text, &used));
+  if (text.find('-', used) != std::string::npos) return;
+  const auto expected = number - source->get_address();
   if (static_cast<std::uint64_t>(raw.value) != expected) std::abort();
 }
 
