@@ -1,5 +1,6 @@
 #include "convert_command.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "message_box.h"
@@ -26,9 +27,14 @@ QString with_table_extension(const QString& path) {
   return path + QStringLiteral(".ct");
 }
 
+// A relative name is taken beside the input, where an output without a name goes too, and not in
+// whatever folder the window was started from.
 QString output_path(const Convert_request& request) {
   if (request.save_file.isEmpty()) return derived_save_path(request.load_file);
-  return with_table_extension(request.save_file);
+  const QString named = QDir::isAbsolutePath(request.save_file)
+                            ? request.save_file
+                            : QFileInfo(request.load_file).dir().filePath(request.save_file);
+  return with_table_extension(named);
 }
 
 }  // namespace
@@ -47,6 +53,6 @@ void run_convert_command(const Convert_request& request, QWidget* window) {
   if (outcome.saved_folder.isEmpty()) {
     show_message(window, outcome.text);
   } else {
-    show_saved(window, outcome.text, outcome.report, outcome.saved_folder);
+    show_saved(window, {outcome.text, outcome.report, outcome.saved_folder, outcome.warned});
   }
 }

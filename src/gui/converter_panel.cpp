@@ -84,21 +84,25 @@ void remember_pickers(const Converter_panel& panel) {
   remember(Choice::target, profile_key(selected_profile(panel.combobox_to)));
 }
 
-// The target picker offers every profile of the source's console, the source included. A new
-// source leaves no target chosen, so the style chooser goes with it.
-void rebuild_target_list(const Converter_panel& panel) {
-  const Emulator* source = selected_profile(panel.combobox_from);
-  if (source == nullptr) return;
-  fill_picker(panel.combobox_to, [source](const Emulator* p) { return p->same_console(*source); });
-  set_chooser_visible(panel, false);
-  remember_pickers(panel);
-}
-
 // Only a target with console memory at a fixed address can take either output style.
 void update_chooser(const Converter_panel& panel) {
   const Emulator* target = selected_profile(panel.combobox_to);
-  if (target != nullptr) set_chooser_visible(panel, target->is_static());
+  set_chooser_visible(panel, target != nullptr && target->is_static());
   remember_pickers(panel);
+}
+
+// The target picker offers every profile of the source's console, the source included. The chosen
+// target stays when the new source is of its console.
+void rebuild_target_list(const Converter_panel& panel) {
+  const Emulator* source = selected_profile(panel.combobox_from);
+  if (source == nullptr) return;
+  const Emulator* target = selected_profile(panel.combobox_to);
+  fill_picker(panel.combobox_to, [source](const Emulator* p) { return p->same_console(*source); });
+  {
+    const QSignalBlocker quiet(panel.combobox_to);
+    select_profile(panel.combobox_to, target);
+  }
+  update_chooser(panel);
 }
 
 // All three are read before any is applied: applying the source clears the remembered target.

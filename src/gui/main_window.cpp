@@ -109,6 +109,11 @@ void Main_window::connect_convert() {
   }
 }
 
+void Main_window::choose_table(const QString& path) {
+  panel_.filename_load->setText(path);
+  if (!QFileInfo(path).isFile()) panel_.status->setText(QStringLiteral("%1 was not found.").arg(QFileInfo(path).fileName()));
+}
+
 QLineEdit* Main_window::box_at(const QPoint& position) const {
   const QWidget* under = childAt(position);
   const bool on_save = under != nullptr && (under == panel_.filename_save || panel_.filename_save->isAncestorOf(under));
@@ -139,10 +144,11 @@ Main_window* build_main_window() {
   return window;
 }
 
-std::unique_ptr<Main_window> start_main_window() {
+std::unique_ptr<Main_window> start_main_window(const QString& table) {
   const QString refused = load_profiles();
   std::unique_ptr<Main_window> window(build_main_window());
   window->show();
-  if (!refused.isEmpty()) show_message(window.get(), refused);
+  if (!table.isEmpty()) window->choose_table(table);
+  if (!refused.isEmpty()) show_message(window.get(), refused_file_text(refused));
   return window;
 }

@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "conversion_job.h"
 #include "path_text.h"
@@ -22,6 +25,31 @@ QString shown_path(const QString& path) {
 }
 
 constexpr std::size_t most_failed_entries_shown = 10;
+constexpr std::size_t most_warnings_shown = 3;
+
+QString warning_line(const tabvox::Warning& warning) {
+  const QString sentence = QString::fromStdString(warning.message);
+  return warning.line ? QStringLiteral("line %1: %2").arg(*warning.line).arg(sentence) : sentence;
+}
+
+// "2 warnings:" and the first three sentences; the details hold the others.
+QString warnings_text(const std::vector<tabvox::Warning>& warnings) {
+  const std::size_t count = warnings.size();
+  QStringList lines{count == 1 ? QStringLiteral("1 warning:")
+                    : count <= most_warnings_shown ? QStringLiteral("%1 warnings:").arg(count)
+                                                   : QStringLiteral("%1 warnings, the first three:").arg(count)};
+  for (std::size_t i = 0; i < std::min(count, most_warnings_shown); ++i) {
+    lines << QStringLiteral("• ") + warning_line(warnings[i]);
+  }
+  if (count > most_warnings_shown) lines << QStringLiteral("The details list them all.");
+  return lines.join(u'\n');
+}
+
+QString saved_text(const QString& saved, const tabvox::Report& report) {
+  QString text = success_text + shown_path(saved) + u'\n' + QString::fromStdString(tabvox::summary_text(report));
+  if (!report.warnings.empty()) text += QStringLiteral("\n\n") + warnings_text(report.warnings);
+  return text;
+}
 
 QString not_converted(const QString& load_file, const std::string& cause) {
   return QStringLiteral("Could not convert %1\n%2\nNothing was written.")
@@ -58,6 +86,6 @@ Conversion_outcome convert(Emulator* source, Emulator* target, MODE mode, const 
   const tabvox::Job_result result = tabvox::convert_file(source, target, mode, file_path_of(load_file), saved_to);
   if (result.failure) return {failure_text(result, load_file), {}, {}};
   const QString saved = text_of(saved_to);
-  return {success_text + shown_path(saved) + u'\n' + QString::fromStdString(tabvox::summary_text(result.report)),
-          QString::fromStdString(tabvox::report_text(result.report)), QFileInfo(saved).absolutePath()};
+  return {saved_text(saved, result.report), QString::fromStdString(tabvox::report_text(result.report)),
+          QFileInfo(saved).absolutePath(), !result.report.warnings.empty()};
 }

@@ -56,7 +56,8 @@ Table_guess guess_emulator(const QString& table, const Emulator* source) {
   if (chosen == emulator_list.end() || detection.best.empty()) return guess;
   const std::size_t score = detection.scores.at(static_cast<std::size_t>(std::distance(emulator_list.begin(), chosen)));
   if (clearly_lower(score, detection.score)) {
-    guess.line += QStringLiteral("; %1 fits only %2").arg(full_name(source)).arg(score);
+    guess.line += score == 0 ? QStringLiteral("; %1 fits none").arg(full_name(source))
+                             : QStringLiteral("; %1 fits only %2").arg(full_name(source)).arg(score);
   }
   return guess;
 }

@@ -49,4 +49,9 @@ QString load_profiles() {
   return refused;
 }
 
+QString refused_file_text(const QString& problem) {
+  return problem + QStringLiteral("\n\nThe built-in profiles are in use. Mend the file, then choose Emulators > Reload "
+                                  "Profiles.");
+}
+
 const tabvox::Profile_list& window_profiles() { return *current(); }

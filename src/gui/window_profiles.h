@@ -16,5 +16,9 @@ QString profiles_file_path();
 // returned ("<file>:<line>:<column>: ..."), else an empty text.
 QString load_profiles();
 
+// What the window tells about a refused profiles file: what load_profiles found wrong, and that
+// the built-in profiles are offered until the file is mended.
+QString refused_file_text(const QString& problem);
+
 // The list load_profiles last made (the catalogue before it is first called).
 const tabvox::Profile_list& window_profiles();

@@ -41,7 +41,10 @@ class Detection_test : public Window_fixture {
                             << "Fits none of the emulator profiles" << "";
     QTest::newRow("chosen source kept, and warned about")
         << "01-psx-epsxe-armored-core" << "1" << false
-        << "Looks made for ePSXe 1.7.0 (6 of 6 entries); ePSXe 2.0.5 fits only *" << "ePSXe 2.0.5";
+        << "Looks made for ePSXe 1.7.0 (6 of 6 entries); ePSXe 2.0.5 fits none" << "ePSXe 2.0.5";
+    QTest::newRow("chosen source fitting a few")
+        << "sample" << "7" << false << "Looks made for ePSXe 2.0.5 (4 of 4 entries); ePSXe 1.7.0 fits only *"
+        << "ePSXe 1.7.0";
     QTest::newRow("chosen source among the best, not warned about")
         << "05-psx-epsxe-bof4-absolute-mixed" << "6" << false << "Could be ePSXe 1.9.0, 1.8.0 or 1.7.0"
         << "ePSXe 1.8.0";
@@ -73,9 +76,21 @@ class Detection_test : public Window_fixture {
     panel().filename_load->setText(table("01-psx-epsxe-armored-core"));
     QCOMPARE(panel().detection->text(), QStringLiteral("Looks made for ePSXe 1.7.0 (6 of 6 entries)"));
     select(panel().combobox_from, "1");
-    QVERIFY(panel().detection->text().contains("ePSXe 2.0.5 fits only"));
+    QVERIFY(panel().detection->text().contains("ePSXe 2.0.5 fits none"));
     panel().filename_load->setText(path("none.ct"));
     QCOMPARE(panel().detection->text(), QString());
+  }
+
+  // The line is read as part of the form, not as small print.
+  void the_line_looks_like_body_text() {
+    select(panel().combobox_from, "1");
+    panel().filename_load->setText(table("01-psx-epsxe-armored-core"));  // a long line, with the warning
+    QLabel* line = panel().detection;
+    const QLabel* body = panel().label_static;  // a caption with no style of its own
+    QCOMPARE(line->font(), body->font());
+    QCOMPARE(line->palette().color(QPalette::WindowText), body->palette().color(QPalette::WindowText));
+    QVERIFY(line->isVisible());
+    QVERIFY2(line->heightForWidth(line->width()) <= line->height(), "the line is cut off");
   }
 };
 

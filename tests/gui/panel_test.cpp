@@ -72,25 +72,33 @@ class Panel_test : public Window_fixture {
     for (QWidget* chooser : chooser_of(panel())) QCOMPARE(chooser->isVisible(), shown);
   }
 
-  void source_change_clears_the_target_and_hides_the_chooser_data() {
+  // A new source keeps the target when it is of the same console; the chooser follows the target.
+  void source_change_keeps_a_target_of_its_console_data() {
+    QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("next_source");
     QTest::addColumn<QStringList>("targets");
-    QTest::newRow("same console") << "2" << sids(1, 16);
-    QTest::newRow("other console") << "17" << sids(17, 18);
+    QTest::addColumn<QString>("kept");  // empty: no target chosen
+    QTest::newRow("same console, static target") << "1" << "2" << sids(1, 16) << "1";
+    QTest::newRow("same console, relative target") << "12" << "13" << sids(1, 16) << "12";
+    QTest::newRow("other console") << "1" << "17" << sids(17, 18) << "";
   }
-  void source_change_clears_the_target_and_hides_the_chooser() {
+  void source_change_keeps_a_target_of_its_console() {
+    QFETCH(QString, target);
     QFETCH(QString, next_source);
     QFETCH(QStringList, targets);
+    QFETCH(QString, kept);
     // Filling the target picker must not count as choosing its first item (a static-address one).
     select(panel().combobox_from, "1");
     QVERIFY(!panel().radio_static->isVisible());
     select(panel().combobox_to, "1");
     QTest::mouseClick(panel().radio_relative, Qt::LeftButton);
+    select(panel().combobox_to, target);
 
     select(panel().combobox_from, next_source);
     QCOMPARE(item_ids(panel().combobox_to), targets);
-    QCOMPARE(panel().combobox_to->currentIndex(), -1);
-    for (QWidget* chooser : chooser_of(panel())) QVERIFY2(!chooser->isVisible(), qPrintable(chooser->objectName()));
+    QCOMPARE(panel().combobox_to->currentData().toString(), kept);
+    const bool shown = kept == "1";
+    for (QWidget* chooser : chooser_of(panel())) QCOMPARE(chooser->isVisible(), shown);
 
     // Hiding keeps the chosen style and its explanation for the next static-address target.
     select(panel().combobox_to, targets.front());

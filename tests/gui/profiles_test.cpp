@@ -20,6 +20,9 @@ QString stored(const QString& name) {
   return QSettings(QStringLiteral("Tabvox"), QStringLiteral("tabvox")).value(name).toString();
 }
 
+const QString built_in_in_use =
+    QStringLiteral("\n\nThe built-in profiles are in use. Mend the file, then choose Emulators > Reload Profiles.");
+
 }  // namespace
 
 class Profiles_test : public Window_fixture {
@@ -52,8 +55,9 @@ class Profiles_test : public Window_fixture {
     window = start_main_window();
     const QRegularExpression place('^' + QRegularExpression::escape(profiles_file()) + R"(:\d+:\d+: \S)");
     QVERIFY2(place.match(only_message()).hasMatch(), qPrintable(only_message()));
+    QVERIFY2(only_message().endsWith(built_in_in_use), qPrintable(only_message()));
+    QCOMPARE(message_boxes().front()->windowModality(), Qt::ApplicationModal);
     QCOMPARE(item_ids(panel().combobox_from), sids(1, 18));
-    QVERIFY(prompts.asked.isEmpty());  // the window was not blocked
   }
 
   // A user profile's id moves when another is put above it in the file; its key does not.
@@ -106,6 +110,7 @@ class Profiles_test : public Window_fixture {
     write_file(profiles_file(), "[[emulator]]\nkey = 7\n");
     trigger(QStringLiteral("Reload Profiles"));
     QVERIFY2(only_message().startsWith(profiles_file() + ':'), qPrintable(only_message()));
+    QVERIFY2(only_message().endsWith(built_in_in_use), qPrintable(only_message()));
     QCOMPARE(item_ids(panel().combobox_from), sids(1, 18));
   }
 };

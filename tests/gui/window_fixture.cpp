@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
 
 #include "globals.h"
 #include "window_profiles.h"
@@ -50,9 +51,11 @@ void Prompt_answerer::reset() {
   titles.clear();
 }
 
+// Only a box that holds the program in its own event loop (a question) is answered: a box shown
+// without waiting stays open for the test to look at, and then no event loop runs but the test's.
 void Prompt_answerer::answer() {
   auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-  if (box == nullptr) return;
+  if (box == nullptr || QThread::currentThread()->loopLevel() == 0) return;
   asked << box->text();
   titles << box->windowTitle();
   default_buttons << (box->defaultButton() != nullptr ? box->defaultButton()->text() : QString());
