@@ -80,11 +80,11 @@ cp game.ct copy.ct
 convert --from epsxe205 --to duckstation -o copy.ct copy.ct
 check "converts onto its input" grep -q 'duckstation-qt-x64-ReleaseLTCG.exe' copy.ct
 
-sed 's|<Address>00D9C8A4</Address>|<Address>zz12</Address>|' game.ct >broken.ct
+sed 's|<Address>00D9C8A4</Address>|<Address>?12</Address>|' game.ct >broken.ct
 printf 'kept\n' >broken_converted.ct
 convert --from epsxe205 --to duckstation broken.ct
 check "refuses a failing entry with exit 1" test "$status" -eq 1
-check "names the entry" grep -q 'broken.ct: line 4, entry "Gold": Address "zz12": not a hexadecimal number' err
+check "names the entry" grep -q 'broken.ct: line 4, entry "Gold": Address "?12": not a hexadecimal number' err
 check "keeps what was at the output" test "$(cat broken_converted.ct)" = kept
 
 printf 'not a table' >text.ct

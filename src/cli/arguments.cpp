@@ -27,6 +27,9 @@ constexpr const char* footer =
     "--mode is required for a static-address target and ignored for a relative-address one.\n"
     "Without -o, game.ct is saved as game_converted.ct beside it; an existing file is replaced\n"
     "only after the whole table converted and was written.\n"
+    "A table most of whose entries fall outside the source's console memory was made for another\n"
+    "emulator: it is not converted (the message names the profile it fits) unless --force is given.\n"
+    "Warnings go to standard error after each result line.\n"
     "--dry-run checks and reports everything but writes nothing. --report text adds a table of\n"
     "every entry after each result line; --report json prints one JSON document on standard\n"
     "output instead, the result lines going to standard error.\n"
@@ -53,7 +56,7 @@ class Formatter : public CLI::Formatter {
     return std::string("\nUsage:\n  ") + program + " --list | --print-profiles\n  " + program +
            " --detect INPUT...\n  " + program +
            " --from P|auto --to P [--mode static|relative] [-o OUTPUT] [--dry-run]\n"
-           "                 [--report text|json] INPUT...\n"
+           "                 [--force] [--report text|json] INPUT...\n"
            "Each form also takes --profiles FILE; --from auto detects each input's source.\n";
   }
 };
@@ -82,7 +85,7 @@ Conversion_request checked_request(const std::string& from, const std::string& t
   Conversion_request request;
   request.from = source;
   request.to = target;
-  if (source == nullptr) request.candidates = profiles.all();
+  request.candidates = profiles.all();
   if (target->is_static()) {
     if (mode.empty()) {
       throw Usage_error{"--mode static|relative is required for the static-address target " + label(target)};
@@ -125,6 +128,8 @@ Command parse_arguments(int argc, const char* const* argv, std::ostream& out, st
   bool dry_run = false;
   std::string report;
   app.add_flag("--dry-run", dry_run, "Check and report everything, but create or change no file");
+  bool force = false;
+  app.add_flag("--force", force, "Convert a table that does not fit its source all the same");
   app.add_option("--report", report, "Also report on every entry and the warnings")
       ->option_text("text|json")
       ->check(CLI::IsMember({"text", "json"}));
@@ -167,6 +172,7 @@ Command parse_arguments(int argc, const char* const* argv, std::ostream& out, st
       command.request =
           checked_request(from, to, mode, output, output_option->count() > 0, inputs, *command.profiles);
       command.request.dry_run = dry_run;
+      command.request.force = force;
       command.request.report =
           report == "text" ? Report_form::text : report == "json" ? Report_form::json : Report_form::none;
     }

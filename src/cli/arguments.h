@@ -21,11 +21,14 @@ enum class Report_form { none, text, json };
 struct Conversion_request {
   Emulator* from = nullptr;  // nullptr for --from auto: each input's source is detected among `candidates`
   Emulator* to = nullptr;
+  // Every profile: an automatic source is one of them, and a table that does not fit its source
+  // is told which of them it fits.
   std::vector<Emulator*> candidates;
   MODE mode = RELATIVE;  // always RELATIVE for a relative-address target
   std::filesystem::path output;  // empty: each output path is derived from its input
   std::vector<std::filesystem::path> inputs;
   bool dry_run = false;  // check and report everything, write nothing
+  bool force = false;    // convert a table that does not fit its source all the same
   Report_form report = Report_form::none;
 };
 

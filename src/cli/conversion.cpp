@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "conversion_job.h"
+#include "loaded_table.h"
 #include "detection_report.h"
 #include "path_text.h"
 #include "report_json.h"
@@ -32,37 +33,41 @@ Job_result refused(Job_stage stage, const fs::path& path, std::string reason) {
   return result;
 }
 
-Job_result converted(Emulator* source, const Conversion_request& request, const fs::path& input, fs::path output) {
-  try {
-    return tabvox::convert_file(source, request.to, request.mode, input, output,
-                                request.dry_run ? Save_mode::dry_run : Save_mode::write);
-  } catch (const std::exception& e) {
-    return refused(Job_stage::convert, input, e.what());
-  }
-}
-
-// --from auto: the one profile that fits the input best, or nullptr with the reason in `result`.
-Emulator* detected_source(const Conversion_request& request, const fs::path& input, Job_result& result,
+// --from auto: the one profile that fits the table best, or nullptr with the reason in `result`.
+Emulator* detected_source(const Conversion_request& request, Loaded_table& table, Job_result& result,
                           std::ostream& results) {
-  const Table_detection table = detect_table(input, request.candidates);
-  const Detection& detection = table.detection;
-  if (!table.problem.empty()) {
-    result = refused(Job_stage::load, input, table.problem);
-  } else if (detection.best.size() != 1) {
+  const Detection& detection = table.detection(request.candidates);
+  if (detection.best.size() != 1) {
     const std::string found =
         detection.best.empty() ? "no emulator profile fits" : "it could be " + detection_text(detection);
-    result = refused(Job_stage::convert, input, "not converted: " + found + "; name its source with --from");
+    result = refused(Job_stage::convert, table.path(), "not converted: " + found + "; name its source with --from");
   } else if (!detection.best.front()->same_console(*request.to)) {
     const Emulator* source = detection.best.front();
-    result = refused(Job_stage::convert, input,
+    result = refused(Job_stage::convert, table.path(),
                      "not converted: it looks made for " + source->get_key() + " (" + source->get_name() + " " +
                          source->get_version() + "), which emulates " + source->get_console_name() + ", not " +
                          request.to->get_console_name());
   } else {
-    results << path_text(input) << ": made for " << detection_text(detection) << '\n';
+    results << path_text(table.path()) << ": made for " << detection_text(detection) << '\n';
     return detection.best.front();
   }
   return nullptr;
+}
+
+// Reads the input once; the detection of an automatic source and the conversion both use it.
+Job_result converted(const Conversion_request& request, const fs::path& input, fs::path output, Emulator*& source,
+                     std::ostream& results) {
+  Loaded_table table = Loaded_table::from_file(input);
+  if (!table.loaded()) return refused(Job_stage::load, input, table.problem());
+  Job_result result;
+  if (source == nullptr && (source = detected_source(request, table, result, results)) == nullptr) return result;
+  const Job_options options{request.dry_run ? Save_mode::dry_run : Save_mode::write, request.force,
+                            request.candidates};
+  try {
+    return tabvox::convert_table(table, source, request.to, request.mode, output, options);
+  } catch (const std::exception& e) {
+    return refused(Job_stage::convert, input, e.what());
+  }
 }
 
 // The result lines of one input: where it was saved, or one line per thing that went wrong.
@@ -76,7 +81,17 @@ std::vector<std::string> failure_lines(const std::string& input, const Job_resul
     }
     return lines;
   }
+  if (failure.stage == Job_stage::check) return {input + ": " + failure.reason + "; --force converts it anyway"};
   return {input + ": " + failure.reason};
+}
+
+// Warnings follow the result line, on standard error whatever else is printed.
+void print_warnings(const std::string& input, const Report& report, std::ostream& err) {
+  for (const Warning& warning : report.warnings) {
+    err << input << ": warning: ";
+    if (warning.line) err << "line " << *warning.line << ": ";
+    err << warning.message << '\n';
+  }
 }
 
 }  // namespace
@@ -88,7 +103,8 @@ int convert_inputs(const Conversion_request& request, std::ostream& out, std::os
   bool all_saved = true;
   std::vector<Report_input> reported;
   // Full paths written so far: no input overwrites another's output ("a.ct", "a.cta"), and no
-  // input is read after an earlier one replaced it ("a.ct", "a_converted.ct").
+  // input is read after an earlier one replaced it ("a.ct", "a_converted.ct"). A dry run writes
+  // nothing, so it has nothing to guard.
   std::set<fs::path> written;
   for (const fs::path& input : request.inputs) {
     const std::string input_text = path_text(input);
@@ -99,14 +115,16 @@ int convert_inputs(const Conversion_request& request, std::ostream& out, std::os
       result = refused(Job_stage::save, output, "it was already written for an earlier input");
     } else if (written.count(full_path(input)) != 0) {
       result = refused(Job_stage::load, input, "not converted: it was replaced by the output of an earlier input");
-    } else if (source != nullptr || (source = detected_source(request, input, result, results)) != nullptr) {
-      result = converted(source, request, input, output);
+    } else {
+      result = converted(request, input, output, source, results);
     }
 
     if (!result.failure) {
-      written.insert(full_path(output));
+      // A dry run replaces nothing, so a later input that an earlier one would have replaced is still read.
+      if (!request.dry_run) written.insert(full_path(output));
       results << input_text << (request.dry_run ? ": would be saved to " : ": saved to ")
               << path_text(full_path(output)) << '\n';
+      print_warnings(input_text, result.report, err);
     } else {
       all_saved = false;
       for (const std::string& line : failure_lines(input_text, result)) err << program << ": " << line << '\n';

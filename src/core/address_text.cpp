@@ -46,6 +46,34 @@ bool is_hex_number(std::string_view base) {
   });
 }
 
+bool is_parent_relative(std::string_view text) {
+  const std::string_view start = trimmed(text);
+  return !start.empty() && (start.front() == '+' || start.front() == '-');
+}
+
+bool is_symbol_name(std::string_view name) {
+  const auto in_name = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
+  if (name.empty() || std::isdigit(static_cast<unsigned char>(name.front())) != 0) return false;
+  return std::all_of(name.begin(), name.end(), in_name) && !is_hex_number(name);
+}
+
+bool is_bare_symbol(std::string_view text) {
+  if (text.find('+') != std::string_view::npos) return false;
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  if (!text.empty() && text.front() == '"') text.remove_prefix(1);
+  const auto run_end = std::find_if(text.begin(), text.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '_';
+  });
+  return is_symbol_name(text.substr(0, static_cast<std::size_t>(run_end - text.begin())));
+}
+
+bool is_symbol_based(std::string_view text) { return has_symbol_base(text) || is_bare_symbol(text); }
+
+bool starts_at_symbol(std::string_view text) {
+  if (text.find('+') == std::string_view::npos) return is_bare_symbol(text);
+  return is_symbol_name(address_base(text));
+}
+
 bool has_symbol_base(std::string_view text) {
   if (text.find('+') == std::string_view::npos) return false;
   const std::string_view base = address_base(text);

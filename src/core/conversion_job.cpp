@@ -29,7 +29,8 @@ std::string saved_name(const std::filesystem::path& save_path) {
 
 void fail(Job_result& result, Job_stage stage, const std::filesystem::path& path, std::string reason) {
   result.saved = false;
-  result.message = stage == Job_stage::convert ? "" : open_failure_text;
+  // Only a file that cannot be read or written has the window's fixed text before its cause.
+  result.message = stage == Job_stage::load || stage == Job_stage::save ? open_failure_text : "";
   result.failure = Job_failure{stage, path, std::move(reason)};
 }
 
@@ -47,55 +48,103 @@ std::filesystem::path derived_save_path(const std::filesystem::path& load_path) 
   return path_from_text(load_file.substr(0, marker) + "_converted.ct");
 }
 
-Job_result convert_document(Emulator* source, Emulator* target, MODE mode, tinyxml2::XMLDocument& document,
-                            const std::filesystem::path& path) {
+namespace {
+
+std::string label(const Emulator& profile) { return profile.get_name() + " " + profile.get_version(); }
+
+// What the detection says a table that does not fit its source fits instead.
+std::string fit_text(const Detection& detection) {
+  if (detection.best.empty()) return "; no emulator profile fits it";
+  if (detection.best.size() == 1) {
+    const Emulator& best = *detection.best.front();
+    return "; it looks made for " + label(best) + " (" + best.get_key() + ")";
+  }
+  std::string keys;
+  for (const Emulator* profile : detection.best) keys += (keys.empty() ? "" : ", ") + profile->get_key();
+  return "; it could be made for one of " + keys;
+}
+
+std::string misfit_reason(const Report& report, const Emulator& source, const std::optional<Detection>& detection) {
+  return "does not fit " + label(source) + " (" + source.get_key() + "): " +
+         std::to_string(report.entries_outside_memory) + " of " + std::to_string(report.located_entries) +
+         " converted entries fall outside its console memory" + (detection ? fit_text(*detection) : "");
+}
+
+// A table whose places mostly lie outside console memory was made for another emulator: its
+// converted entries would point at the wrong memory.
+void refuse_misfit(Job_result& result, Loaded_table& table, const Emulator& source, const Job_options& options) {
+  if (table.known_detection()) {
+    result.detection = table.known_detection();
+  } else if (!options.candidates.empty()) {
+    result.detection = detect_emulator(result.report, options.candidates);
+  }
+  fail(result, Job_stage::check, table.path(), misfit_reason(result.report, source, result.detection));
+}
+
+Job_result load_failure(const Loaded_table& table) {
   Job_result result;
+  fail(result, Job_stage::load, table.path(), table.problem());
+  return result;
+}
+
+}  // namespace
+
+Job_result convert_loaded(Loaded_table& table, Emulator* source, Emulator* target, MODE mode,
+                          const Job_options& options) {
+  Job_result result;
+  table.mark_converted();
   try {
-    result.report = Base_manager(source, target, mode).convert(&document);
+    result.report = Base_manager(source, target, mode).convert(&table.document());
   } catch (const std::string& refusal) {  // profiles of different consoles
-    fail(result, Job_stage::convert, path, refusal);
+    fail(result, Job_stage::convert, table.path(), refusal);
     return result;
   }
   if (const std::size_t failed = result.report.count(Entry_status::failed); failed > 0) {
-    fail(result, Job_stage::convert, path, failed_entries_reason(failed));
+    fail(result, Job_stage::convert, table.path(), failed_entries_reason(failed));
+  } else if (result.report.does_not_fit() && !options.force) {
+    refuse_misfit(result, table, *source, options);
+  } else {
+    result.detection = table.known_detection();
   }
   return result;
 }
 
-Job_result convert_file(Emulator* source, Emulator* target, MODE mode, const std::filesystem::path& load_file,
-                        std::filesystem::path& save_file, Save_mode save_mode) {
-  tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-  if (std::string problem = load_table(document, load_file); !problem.empty()) {
-    Job_result result;
-    fail(result, Job_stage::load, load_file, std::move(problem));
-    return result;
-  }
-  if (save_file.empty()) save_file = derived_save_path(load_file);
+Job_result convert_table(Loaded_table& table, Emulator* source, Emulator* target, MODE mode,
+                         std::filesystem::path& save_file, const Job_options& options) {
+  if (!table.loaded()) return load_failure(table);
+  if (save_file.empty()) save_file = derived_save_path(table.path());
 
-  Job_result result = convert_document(source, target, mode, document, load_file);
+  Job_result result = convert_loaded(table, source, target, mode, options);
   if (result.failure) return result;
 
-  std::string problem = save_mode == Save_mode::dry_run ? dry_save_refusal(save_file) : save_table(document, save_file);
+  std::string problem =
+      options.save == Save_mode::dry_run ? dry_save_refusal(save_file) : save_table(table.document(), save_file);
   if (!problem.empty()) {
     fail(result, Job_stage::save, save_file, std::move(problem));
   } else {
-    result.saved = save_mode == Save_mode::write;
+    result.saved = options.save == Save_mode::write;
     result.message = success_text + saved_name(save_file);
   }
   return result;
 }
 
+Job_result convert_file(Emulator* source, Emulator* target, MODE mode, const std::filesystem::path& load_file,
+                        std::filesystem::path& save_file, const Job_options& options) {
+  Loaded_table table = Loaded_table::from_file(load_file);
+  return convert_table(table, source, target, mode, save_file, options);
+}
+
 Bytes_result convert_bytes(Emulator* source, Emulator* target, MODE mode, std::string_view bytes,
-                           const std::filesystem::path& name) {
-  tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+                           const std::filesystem::path& name, const Job_options& options) {
+  Loaded_table table = Loaded_table::from_bytes(bytes, name);
   Bytes_result converted;
-  if (std::string problem = parse_table(document, bytes); !problem.empty()) {
-    fail(converted.result, Job_stage::load, name, std::move(problem));
+  if (!table.loaded()) {
+    converted.result = load_failure(table);
     return converted;
   }
-  converted.result = convert_document(source, target, mode, document, name);
+  converted.result = convert_loaded(table, source, target, mode, options);
   if (converted.result.failure) return converted;
-  converted.bytes = print_table(document);
+  converted.bytes = print_table(table.document());
   converted.result.message = success_text + path_text(derived_save_path(name).filename());
   return converted;
 }

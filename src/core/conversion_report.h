@@ -48,6 +48,7 @@ struct Entry_record {
   Entry_status status = Entry_status::unchanged;
   std::string_view reason;  // unchanged: "no-address", "parent-relative" or "symbol"; failed: what was wrong
   Entry_texts before;
+  bool pointer = false;  // the entry had an Offsets list when it was read
   std::optional<Entry_texts> after;      // only for a converted entry
   std::optional<std::int64_t> location;  // the raw code of a converted entry, when known
 };
@@ -64,8 +65,13 @@ struct Report {
   std::shared_ptr<Text_store> texts = std::make_shared<Text_store>();  // shared by copies of the report
   std::vector<Entry_record> entries;  // every entry the walker visited, in document order
   std::vector<Warning> warnings;
+  // Converted entries whose place in console memory is known, and those of them outside it.
+  std::size_t located_entries = 0;
+  std::size_t entries_outside_memory = 0;
 
   std::size_t count(Entry_status status) const;
+  // Most converted entries lie outside console memory: the table was made for another emulator.
+  bool does_not_fit() const { return entries_outside_memory * 2 > located_entries; }
 };
 
 // Stable names, as the JSON report and the text table write them.

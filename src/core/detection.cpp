@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "address_text.h"
-#include "entry_rewrite.h"
 #include "entry_walk.h"
 
 namespace tabvox {
@@ -18,6 +17,14 @@ namespace {
 struct Table_addresses {
   std::vector<std::string> plain;    // Address texts of the plain entries that take part
   std::vector<std::string> pointer;  // Address texts of the pointer entries
+
+  void add(std::string text, bool is_pointer) {
+    if (is_pointer) {
+      pointer.push_back(std::move(text));
+    } else if (!is_parent_relative(text) && !is_symbol_based(text)) {
+      plain.push_back(std::move(text));
+    }
+  }
 };
 
 std::string text_of(const tinyxml2::XMLElement* element) {
@@ -29,14 +36,17 @@ Table_addresses addresses_of(tinyxml2::XMLDocument& document) {
   Table_addresses table;
   walk_entries(table_entries(document), [&table](tinyxml2::XMLElement* entry) {
     const tinyxml2::XMLElement* address = entry->FirstChildElement("Address");
-    if (address == nullptr) return;
-    std::string text = text_of(address);
-    if (entry->FirstChildElement("Offsets") != nullptr) {
-      table.pointer.push_back(std::move(text));
-    } else if (!kept_as_is(address) && !has_symbol_base(text)) {
-      table.plain.push_back(std::move(text));
-    }
+    if (address != nullptr) table.add(text_of(address), entry->FirstChildElement("Offsets") != nullptr);
   });
+  return table;
+}
+
+Table_addresses addresses_of(const Report& report) {
+  Table_addresses table;
+  for (const Entry_record& record : report.entries) {
+    if (record.status == Entry_status::unchanged && record.reason == "no-address") continue;
+    table.add(std::string(record.before.address.value_or("")), record.pointer);
+  }
   return table;
 }
 
@@ -63,10 +73,7 @@ std::size_t exact_pointers(const Table_addresses& table, const Emulator* profile
   return static_cast<std::size_t>(std::count(table.pointer.begin(), table.pointer.end(), profile->get_offset()));
 }
 
-}  // namespace
-
-Detection detect_emulator(tinyxml2::XMLDocument& document, const std::vector<Emulator*>& profiles) {
-  const Table_addresses table = addresses_of(document);
+Detection detection_of(const Table_addresses& table, const std::vector<Emulator*>& profiles) {
   Detection detection;
   detection.entries = table.plain.size() + table.pointer.size();
   for (Emulator* profile : profiles) detection.scores.push_back(score_of(table, profile));
@@ -84,6 +91,16 @@ Detection detect_emulator(tinyxml2::XMLDocument& document, const std::vector<Emu
     if (detection.scores[i] == detection.score && exact[i] == most_exact) detection.best.push_back(profiles[i]);
   }
   return detection;
+}
+
+}  // namespace
+
+Detection detect_emulator(tinyxml2::XMLDocument& document, const std::vector<Emulator*>& profiles) {
+  return detection_of(addresses_of(document), profiles);
+}
+
+Detection detect_emulator(const Report& report, const std::vector<Emulator*>& profiles) {
+  return detection_of(addresses_of(report), profiles);
 }
 
 }  // namespace tabvox

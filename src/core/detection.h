@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "conversion_report.h"
 #include "emulator.h"
 
 namespace tinyxml2 {
@@ -25,5 +26,8 @@ struct Detection {
 // Ties on the best score go to the profiles whose pointer expression is the Address text of the
 // most pointer entries; `best` holds more than one profile only when that ties as well.
 Detection detect_emulator(tinyxml2::XMLDocument& document, const std::vector<Emulator*>& profiles);
+
+// The same detection from the texts a conversion read before it changed them.
+Detection detect_emulator(const Report& report, const std::vector<Emulator*>& profiles);
 
 }  // namespace tabvox

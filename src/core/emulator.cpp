@@ -101,10 +101,11 @@ Emulator::~Emulator() = default;
 std::int64_t Emulator::get_raw_code(const std::string& text, Emulator* source) {
   // Arithmetic wraps modulo 2^64, so it is done unsigned and read back as signed.
   const std::size_t plus = text.find('+');
-  if (plus == std::string::npos) {
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(tabvox::parse_hex(text)) - source->address);
-  }
   std::size_t used = 0;
+  if (plus == std::string::npos) {
+    const auto number = static_cast<std::uint64_t>(tabvox::parse_hex(text, &used));
+    return static_cast<std::int64_t>(number + sum_of_terms(std::string_view(text).substr(used)) - source->address);
+  }
   const std::string_view after_plus = std::string_view(text).substr(plus + 1);
   const auto number = static_cast<std::uint64_t>(tabvox::parse_hex(after_plus, &used));
   const std::string_view base = tabvox::address_base(text);
@@ -124,8 +125,8 @@ std::int64_t Emulator::get_raw_code(const std::string& text, Emulator* source) {
 
 tabvox::Entry_outcome Static_emulator::convert(XMLElement* entry, Emulator* source, MODE mode) {
   XMLElement* address = entry->FirstChildElement("Address");
-  if (const auto kept = tabvox::kept_as_is(address)) return *kept;
   XMLElement* offsets = entry->FirstChildElement("Offsets");
+  if (const auto kept = tabvox::kept_as_is(address, offsets, *source)) return *kept;
   if (mode == RELATIVE) return tabvox::rewrite_relative(entry, address, offsets, source, get_offset());
 
   // A pointer entry's first Offset already is the raw code; its Address text is never read.
@@ -146,6 +147,7 @@ tabvox::Entry_outcome Static_emulator::convert(XMLElement* entry, Emulator* sour
 
 tabvox::Entry_outcome Relative_emulator::convert(XMLElement* entry, Emulator* source, MODE /*mode*/) {
   XMLElement* address = entry->FirstChildElement("Address");
-  if (const auto kept = tabvox::kept_as_is(address)) return *kept;
-  return tabvox::rewrite_relative(entry, address, entry->FirstChildElement("Offsets"), source, get_offset());
+  XMLElement* offsets = entry->FirstChildElement("Offsets");
+  if (const auto kept = tabvox::kept_as_is(address, offsets, *source)) return *kept;
+  return tabvox::rewrite_relative(entry, address, offsets, source, get_offset());
 }

@@ -45,12 +45,16 @@ std::string required_text(const XMLElement* element) {
   return text;
 }
 
-std::optional<Entry_outcome> kept_as_is(const XMLElement* address) {
+std::optional<Entry_outcome> kept_as_is(const XMLElement* address, const XMLElement* offsets, const Emulator& source) {
   if (address == nullptr) return Entry_outcome::left_as_is(Entry_outcome::no_address);
   const char* text = address->GetText();
   if (text == nullptr) return std::nullopt;
-  while (is_blank(*text)) ++text;
-  if (*text == '+' || *text == '-') return Entry_outcome::left_as_is(Entry_outcome::parent_relative);
+  if (is_parent_relative(text)) return Entry_outcome::left_as_is(Entry_outcome::parent_relative);
+  // A chain such as "shero"+10 -> +4 follows the table's own structures, in any emulator; moved
+  // onto the target's pointer with one offset it would point at garbage.
+  if (offsets != nullptr && starts_at_symbol(text) && text != source.get_offset()) {
+    return Entry_outcome::left_as_is(Entry_outcome::symbol);
+  }
   return std::nullopt;
 }
 
@@ -61,7 +65,7 @@ std::optional<std::int64_t> plain_raw_code(const XMLElement* address, Emulator* 
     throw std::invalid_argument("a pointer dereference, which cannot be converted");
   }
   // The table's scripts register the symbol for whichever emulator runs it: nothing to rebase.
-  if (has_symbol_base(text)) return std::nullopt;
+  if (is_symbol_based(text)) return std::nullopt;
   return Emulator::get_raw_code(text, source);
 }
 

@@ -19,12 +19,15 @@ namespace tabvox {
 // that constructing a string from a null pointer raises.
 std::string required_text(const tinyxml2::XMLElement* element);
 
-// Why an entry with this Address (nullptr: none) is left as it is in every emulator; nothing when
-// it is to be converted. An Address starting with '+' or '-' is an offset from the parent entry.
-std::optional<Entry_outcome> kept_as_is(const tinyxml2::XMLElement* address);
+// Why an entry with this Address (nullptr: none) and Offsets (nullptr: a plain entry) is left as
+// it is in every emulator; nothing when it is to be converted. An Address starting with '+' or
+// '-' is an offset from the parent entry; a pointer path starting at a symbol belongs to the
+// table's own scripts, unless it starts at the source's own pointer expression.
+std::optional<Entry_outcome> kept_as_is(const tinyxml2::XMLElement* address, const tinyxml2::XMLElement* offsets,
+                                        const Emulator& source);
 
 // Raw code of a plain entry, read from its Address text against the source profile; nothing when
-// the text is based on a symbol the table registers itself.
+// the text is based on a symbol the table registers itself ("baseRAMAddr+10", "counter5").
 std::optional<std::int64_t> plain_raw_code(const tinyxml2::XMLElement* address, Emulator* source);
 
 // Address becomes the target's pointer expression. A plain entry also gets its raw code as the

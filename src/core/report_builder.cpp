@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "address_text.h"
 #include "entry_error.h"
 
 namespace tabvox {
@@ -114,6 +115,7 @@ void Report_builder::enter(const XMLElement* entry) {
   open_records.push_back({report.entries.size(), parts.address});
   Entry_record& record = report.entries.emplace_back();
   record.line = entry->GetLineNum();
+  record.pointer = parts.offsets != nullptr;
   if (const auto description = description_view(parts.description)) record.description = store.keep(*description);
   record.before = texts_of(parts.address, parts.offsets);
   if (parts.has_script) {
@@ -147,6 +149,8 @@ void Report_builder::converted(const Entry_outcome& outcome) {
   if (outcome.dropped_offsets > 0) {
     ++pointer_paths;
     longest_path = std::max(longest_path, outcome.dropped_offsets + 1);
+    const std::string_view base = address_base(record.before.address.value_or(""));
+    paths_from_source = paths_from_source && equal_ignoring_case(base, address_base(source.get_offset()));
   }
   if (outcome.location && outside(*outcome.location, source)) {
     warn_about(index, Warning_kind::outside_memory,
@@ -167,15 +171,15 @@ Report Report_builder::finish(const tinyxml2::XMLDocument& document) {
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& [record, warning] : entry_warnings) report.warnings.push_back(std::move(warning));
 
-  std::size_t located = 0, outside_memory = 0;
   for (const Entry_record& record : report.entries) {
     if (record.status != Entry_status::converted || !record.location) continue;
-    ++located;
-    if (outside(*record.location, source)) ++outside_memory;
+    ++report.located_entries;
+    if (outside(*record.location, source)) ++report.entries_outside_memory;
   }
-  if (outside_memory * 2 > located) {
+  if (report.does_not_fit()) {
     report.warnings.push_back({Warning_kind::source_mismatch, std::nullopt,
-                               std::to_string(outside_memory) + " of " + std::to_string(located) +
+                               std::to_string(report.entries_outside_memory) + " of " +
+                                   std::to_string(report.located_entries) +
                                    " converted entries are outside the console's memory: the table may have been "
                                    "made for another emulator than " + profile_name(source)});
   }
@@ -183,8 +187,8 @@ Report Report_builder::finish(const tinyxml2::XMLDocument& document) {
     report.warnings.push_back(
         {Warning_kind::pointer_path, std::nullopt,
          std::to_string(pointer_paths) + (pointer_paths == 1 ? " entry" : " entries") +
-             " followed a pointer path of up to " + std::to_string(longest_path) + " levels inside " +
-             profile_name(source) + "; under " + profile_name(target) +
+             " followed a pointer path of up to " + std::to_string(longest_path) + " levels" +
+             (paths_from_source ? " inside " + profile_name(source) : "") + "; under " + profile_name(target) +
              "'s pointer each keeps only its first Offset, the one into console memory"});
   }
   const XMLElement* table = document.FirstChildElement("CheatTable");

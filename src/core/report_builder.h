@@ -51,6 +51,7 @@ class Report_builder {
   std::vector<std::pair<std::size_t, Warning>> entry_warnings;  // with the index of their record
   std::size_t pointer_paths = 0;
   std::size_t longest_path = 0;
+  bool paths_from_source = true;  // every such path started at the source's executable
 };
 
 }  // namespace tabvox

@@ -65,6 +65,7 @@ QString failure_text(const tabvox::Job_result& result, const QString& load_file)
       return QString::fromStdString(result.message) + QStringLiteral("Could not read %1: %2").arg(failed_path, reason);
     case tabvox::Job_stage::save:
       return QString::fromStdString(result.message) + QStringLiteral("Could not write %1: %2").arg(failed_path, reason);
+    case tabvox::Job_stage::check:
     case tabvox::Job_stage::convert:
       break;
   }

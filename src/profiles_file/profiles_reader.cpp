@@ -22,6 +22,8 @@ constexpr std::array<std::string_view, 9> known_fields = {"key",     "name",    
 struct Fault {
   toml::source_position at;
   std::string what;
+  // A misspelt field ("kidn") is the cause of the missing field it leaves, so it is told first.
+  bool unknown_field = false;
 };
 
 std::string in_quotes(std::string_view text) {
@@ -49,7 +51,7 @@ class Profile_reader {
   Profile_definition read() {
     for (auto&& [field, value] : table) {
       if (std::find(known_fields.begin(), known_fields.end(), field.str()) == known_fields.end()) {
-        fault(field.source(), "unknown field " + in_quotes(field.str()));
+        faults.push_back({field.source().begin, "unknown field " + in_quotes(field.str()), true});
       }
     }
     Profile_definition definition;
@@ -194,7 +196,8 @@ std::vector<Profile_definition> read_profiles(const toml::table& root, std::vect
   std::vector<Profile_definition> definitions;
   for (auto&& [field, value] : root) {
     if (field.str() != "emulator") {
-      faults.push_back({field.source().begin, "unknown field " + in_quotes(field.str()) + ": the file holds [[emulator]] tables"});
+      faults.push_back(
+          {field.source().begin, "unknown field " + in_quotes(field.str()) + ": the file holds [[emulator]] tables", true});
     }
   }
   const toml::node* emulators = root.get("emulator");
@@ -241,9 +244,10 @@ std::vector<Profile_definition> read_profiles_file(std::string_view bytes, const
   std::vector<Fault> faults;
   std::vector<Profile_definition> definitions = read_profiles(root, faults);
   if (faults.empty()) return definitions;
-  // The first fault in the file, whatever order the fields were checked in.
+  // The first unknown field, else the first fault in the file, whatever order the fields were
+  // checked in.
   const Fault& first = *std::min_element(faults.begin(), faults.end(), [](const Fault& a, const Fault& b) {
-    return std::tie(a.at.line, a.at.column) < std::tie(b.at.line, b.at.column);
+    return std::tuple(!a.unknown_field, a.at.line, a.at.column) < std::tuple(!b.unknown_field, b.at.line, b.at.column);
   });
   throw Profiles_file_error(located(file_name, first.at, first.what));
 }

@@ -21,6 +21,7 @@ json or_null(const std::optional<std::string_view>& text) { return text ? json(s
 std::string_view stage_name(Job_stage stage) {
   switch (stage) {
     case Job_stage::load: return "load";
+    case Job_stage::check: return "check";
     case Job_stage::convert: return "convert";
     case Job_stage::save: return "save";
   }

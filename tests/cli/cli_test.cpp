@@ -201,7 +201,7 @@ TEST_F(Cli, PrintsHelp) {
     const Run_result result = run({flag});
     EXPECT_EQ(result.status, 0) << flag;
     EXPECT_THAT(result.out, HasSubstr("tabvox-convert --from P|auto --to P [--mode static|relative] [-o OUTPUT] [--dry-run]\n"
-                                      "                 [--report text|json] INPUT..."));
+                                      "                 [--force] [--report text|json] INPUT..."));
     EXPECT_THAT(result.out, HasSubstr("--list"));
     EXPECT_THAT(result.out, HasSubstr("Exit status"));
   }
@@ -298,8 +298,8 @@ TEST_P(Entry_failure, NamesTheEntryAndLeavesTheOutputAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Cli, Entry_failure,
     ::testing::Values(
-        Entry_case{"NotHexadecimal", table_with_addresses({"00D9C8A4", "zz12"}), to_duckstation,
-                   "line 10, entry \"Entry 1\": Address \"zz12\": not a hexadecimal number"},
+        Entry_case{"NotHexadecimal", table_with_addresses({"00D9C8A4", "?12"}), to_duckstation,
+                   "line 10, entry \"Entry 1\": Address \"?12\": not a hexadecimal number"},
         Entry_case{"BarePrefix", table_with_addresses({"00D9C8A4", "0x"}), to_epsxe202,
                    "line 10, entry \"Entry 1\": Address \"0x\": not a hexadecimal number"},
         Entry_case{"OutOfRange", table_with_addresses({"00D9C8A4", "10000000000000000"}), to_duckstation,
@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Entry_case>& info) { return info.param.name; });
 
 TEST_F(Cli, AFailingEntryLeavesTheInputIntactWhenItIsAlsoTheOutput) {
-  const std::string table = table_with_addresses({"00D9C8A4", "zz12"});
+  const std::string table = table_with_addresses({"00D9C8A4", "?12"});
   put("game.ct", table);
   const Run_result result = run({"--from", "1", "--to", "12", "-o", "game.ct", "game.ct"});
   EXPECT_EQ(result.status, 1);
@@ -335,7 +335,7 @@ TEST_F(Cli, AFailingEntryLeavesTheInputIntactWhenItIsAlsoTheOutput) {
 
 TEST_F(Cli, ConvertsTheOtherInputsWhenOneFails) {
   put("first.ct", sample_table());
-  put("bad.ct", table_with_addresses({"zz"}));
+  put("bad.ct", table_with_addresses({"?zz"}));
   put("last.ct", sample_table());
   const Run_result result = run({"--from", "1", "--to", "12", "first.ct", "bad.ct", "missing.ct", "last.ct"});
   EXPECT_EQ(result.status, 1);
@@ -343,7 +343,7 @@ TEST_F(Cli, ConvertsTheOtherInputsWhenOneFails) {
                                                             "last.ct: saved to " + full("last_converted.ct")}));
   const std::vector<std::string> errors = lines_of(result.err);
   ASSERT_EQ(errors.size(), 2u) << result.err;
-  EXPECT_THAT(errors[0], HasSubstr("bad.ct: line 4, entry \"Entry 0\": Address \"zz\""));
+  EXPECT_THAT(errors[0], HasSubstr("bad.ct: line 4, entry \"Entry 0\": Address \"?zz\""));
   EXPECT_THAT(errors[1], HasSubstr("missing.ct: "));
   EXPECT_EQ(folder.names(),
             (std::vector<std::string>{"bad.ct", "first.ct", "first_converted.ct", "last.ct", "last_converted.ct"}));
@@ -446,19 +446,19 @@ namespace cli_test {
 namespace {
 
 TEST_F(Cli, NamesEveryFailingEntryOnItsOwnLine) {
-  put("bad.ct", table_with_addresses({"zz", "00D9C8A4", "yy"}));
+  put("bad.ct", table_with_addresses({"?zz", "00D9C8A4", "?yy"}));
   const Run_result result = run({"--from", "1", "--to", "12", "bad.ct"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(lines_of(result.err),
             (std::vector<std::string>{
-                "tabvox-convert: bad.ct: line 4, entry \"Entry 0\": Address \"zz\": not a hexadecimal number",
-                "tabvox-convert: bad.ct: line 16, entry \"Entry 2\": Address \"yy\": not a hexadecimal number"}));
+                "tabvox-convert: bad.ct: line 4, entry \"Entry 0\": Address \"?zz\": not a hexadecimal number",
+                "tabvox-convert: bad.ct: line 16, entry \"Entry 2\": Address \"?yy\": not a hexadecimal number"}));
   EXPECT_EQ(folder.names(), std::vector<std::string>{"bad.ct"});
 }
 
 TEST_F(Cli, ADryRunChecksEverythingAndWritesNothing) {
   put("game.ct", sample_table());
-  put("bad.ct", table_with_addresses({"zz"}));
+  put("bad.ct", table_with_addresses({"?zz"}));
   const Run_result result = run({"--from", "1", "--to", "12", "--dry-run", "game.ct", "bad.ct", "missing.ct"});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "game.ct: would be saved to " + full("game_converted.ct") + "\n");
@@ -467,6 +467,58 @@ TEST_F(Cli, ADryRunChecksEverythingAndWritesNothing) {
   EXPECT_THAT(errors[0], HasSubstr("bad.ct: line 4, entry \"Entry 0\""));
   EXPECT_THAT(errors[1], HasSubstr("missing.ct: No such file or directory"));
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"bad.ct", "game.ct"}));
+}
+
+TEST_F(Cli, ADryRunReadsAnInputThatAnEarlierInputWouldHaveReplaced) {
+  put("a.ct", sample_table());
+  put("a_converted.ct", table_with_addresses({"00D9C8A4"}));
+  const Run_result result = run({"--from", "1", "--to", "12", "--dry-run", "a.ct", "a_converted.ct"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_THAT(result.out, HasSubstr("a_converted.ct: would be saved to " + full("a_converted_converted.ct")));
+}
+
+// ePSXe 1.7.0's places, which the ePSXe 2.0.5 source reads as outside console memory.
+const std::vector<std::string> epsxe170_places = {"\"ePSXe.exe\"+54C120", "\"ePSXe.exe\"+54C220"};
+
+TEST_F(Cli, RefusesATableThatDoesNotFitItsSource) {
+  put("game.ct", table_with_addresses(epsxe170_places));
+  const Run_result result = run({"--from", "1", "--to", "12", "game.ct"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err,
+            "tabvox-convert: game.ct: does not fit ePSXe 2.0.5 (epsxe205): 2 of 2 converted entries fall outside its "
+            "console memory; it looks made for ePSXe 1.7.0 (epsxe170); --force converts it anyway\n");
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"game.ct"});
+}
+
+TEST_F(Cli, ForceConvertsATableThatDoesNotFitItsSourceAndWarns) {
+  put("game.ct", table_with_addresses(epsxe170_places));
+  const Run_result result = run({"--from", "1", "--to", "12", "--force", "game.ct"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "game.ct: saved to " + full("game_converted.ct") + "\n");
+  const std::vector<std::string> warnings = lines_of(result.err);
+  ASSERT_EQ(warnings.size(), 3u) << result.err;
+  EXPECT_THAT(warnings[0], testing::StartsWith("game.ct: warning: line 4: location "));
+  EXPECT_THAT(warnings[1], testing::StartsWith("game.ct: warning: line 10: location "));
+  EXPECT_THAT(warnings[2], testing::StartsWith("game.ct: warning: 2 of 2 converted entries are outside"));
+}
+
+TEST_F(Cli, PrintsWarningsWithoutAReport) {
+  put("game.ct", table_with_addresses({"00D9C8A4", "00D9C8A8", "0"}));
+  const Run_result result = run({"--from", "1", "--to", "12", "game.ct"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "game.ct: warning: line 16: location -D12020 is outside the console's memory (0 to 1FFFFF)\n");
+}
+
+TEST_F(Cli, ReportJsonOfATableThatDoesNotFitItsSource) {
+  put("game.ct", table_with_addresses(epsxe170_places));
+  const Run_result result = run({"--from", "1", "--to", "12", "--report", "json", "game.ct"});
+  EXPECT_EQ(result.status, 1);
+  const nlohmann::json input = nlohmann::json::parse(result.out).at("inputs").at(0);
+  EXPECT_EQ(input.at("stage"), "check");
+  EXPECT_EQ(input.at("saved"), false);
+  EXPECT_THAT(input.at("error").get<std::string>(), HasSubstr("game.ct: does not fit ePSXe 2.0.5 (epsxe205)"));
+  EXPECT_EQ(input.at("entries").size(), 2u);
 }
 
 TEST_F(Cli, ReportTextFollowsEachResultLine) {

@@ -40,3 +40,47 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Base_case>& info) { return info.param.name; });
 
 }  // namespace
+
+namespace {
+
+struct Symbol_case {
+  std::string name;
+  std::string text;
+  bool bare_symbol;       // a plain Address without '+' that names a symbol
+  bool starts_at_symbol;  // a pointer path from a symbol
+};
+
+void PrintTo(const Symbol_case& c, std::ostream* out) { *out << c.name; }
+
+class SymbolReading : public testing::TestWithParam<Symbol_case> {};
+
+TEST_P(SymbolReading, TellsNamesFromNumbers) {
+  const Symbol_case& c = GetParam();
+  EXPECT_EQ(tabvox::is_bare_symbol(c.text), c.bare_symbol);
+  EXPECT_EQ(tabvox::starts_at_symbol(c.text), c.starts_at_symbol);
+}
+
+// The memory editor reads a text as a name when it starts with a letter or '_' and is no number.
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SymbolReading,
+    testing::Values(Symbol_case{"NameWithDigits", "counter5", true, true},
+                    Symbol_case{"CamelCase", "baseRAMAddr", true, true},
+                    Symbol_case{"Underscores", "WFF_XPFactor", true, true},
+                    Symbol_case{"Capitalised", "Hero", true, true},
+                    Symbol_case{"QuotedModuleAlone", R"("ePSXe.exe")", true, true},
+                    Symbol_case{"DigitsThenLetters", "D12120ghost", true, true},
+                    Symbol_case{"NameThenMinus", "x-5", true, true},
+                    Symbol_case{"BlanksBefore", "  _x", true, true},
+                    Symbol_case{"HexLetters", "beef", false, false},
+                    Symbol_case{"NumberThenQuote", R"(D12120")", false, false},
+                    Symbol_case{"PrefixedNumber", "0x10", false, false},
+                    Symbol_case{"StartsWithNeither", "?12", false, false},
+                    Symbol_case{"SymbolBase", "shero+10", false, true},
+                    Symbol_case{"QuotedSymbolBase", R"( "Hero" +0C)", false, true},
+                    Symbol_case{"ModuleBase", R"("ePSXe.exe"+A82120)", false, false},
+                    Symbol_case{"NumberBase", "D12000+120", false, false},
+                    Symbol_case{"DereferenceBase", "[hero]+10", false, false},
+                    Symbol_case{"ParentRelative", "+10", false, false}),
+    [](const testing::TestParamInfo<Symbol_case>& info) { return info.param.name; });
+
+}  // namespace

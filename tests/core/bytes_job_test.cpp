@@ -79,13 +79,13 @@ TEST(BytesJobFailures, AreReportedAsTheFileJobReportsThem) {
   const auto duckstation = profile(DUCKSTATION);
   const auto melonds = profile(MELONDS_093);
   const std::string bad = "<CheatTable><CheatEntries>\n<CheatEntry><Description>\"Hero MP\"</Description>"
-                          "<Address>zz12</Address></CheatEntry></CheatEntries></CheatTable>";
+                          "<Address>?12</Address></CheatEntry></CheatEntries></CheatTable>";
 
   const tabvox::Bytes_result failing = tabvox::convert_bytes(source.get(), duckstation.get(), RELATIVE, bad, "in.ct");
   ASSERT_TRUE(failing.result.failure);
   EXPECT_EQ(failing.result.failure->stage, tabvox::Job_stage::convert);
   EXPECT_EQ(tabvox::failed_entries_text(failing.result.report, 10),
-            "line 2, entry \"Hero MP\": Address \"zz12\": not a hexadecimal number");
+            "line 2, entry \"Hero MP\": Address \"?12\": not a hexadecimal number");
   EXPECT_TRUE(failing.bytes.empty());
 
   const tabvox::Bytes_result mismatch =

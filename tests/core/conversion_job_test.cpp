@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "conversion_job.h"
 #include "path_text.h"
+#include "profile_list.h"
 #include "temp_folder.h"
 #include "xml_support.h"
 
@@ -155,7 +157,7 @@ TEST_F(ConversionJob, UnwritableOutputIsReportedWithTheSameText) {
 }
 
 TEST_F(ConversionJob, AFailingEntryWritesNothingButTheDerivedNameIsKept) {
-  const std::string input = write("game.ct", "<CheatTable><CheatEntries><CheatEntry><Address>zz</Address>"
+  const std::string input = write("game.ct", "<CheatTable><CheatEntries><CheatEntry><Address>?zz</Address>"
                                              "</CheatEntry></CheatEntries></CheatTable>");
   const std::string existing = write("game_converted.ct", "precious");
   std::filesystem::path save_file;
@@ -184,7 +186,7 @@ TEST_F(ConversionJob, ADryRunChecksAndReportsEverythingButWritesNothing) {
   const auto source = profile(EPSXE_205);
   const auto target = profile(DUCKSTATION);
   std::filesystem::path save_file;
-  auto result = tabvox::convert_file(source.get(), target.get(), STATIC, input, save_file, tabvox::Save_mode::dry_run);
+  auto result = tabvox::convert_file(source.get(), target.get(), STATIC, input, save_file, {tabvox::Save_mode::dry_run});
   EXPECT_FALSE(result.saved);
   EXPECT_FALSE(result.failure) << result.problem();
   EXPECT_EQ(save_file, folder.path() / "game_converted.ct");
@@ -192,22 +194,115 @@ TEST_F(ConversionJob, ADryRunChecksAndReportsEverythingButWritesNothing) {
   EXPECT_EQ(folder.names(), std::vector<std::string>{"game.ct"});
 
   std::filesystem::path missing_folder = folder.path() / "no such folder" / "out.ct";
-  result = tabvox::convert_file(source.get(), target.get(), STATIC, input, missing_folder, tabvox::Save_mode::dry_run);
+  result = tabvox::convert_file(source.get(), target.get(), STATIC, input, missing_folder, {tabvox::Save_mode::dry_run});
   ASSERT_TRUE(result.failure);
   EXPECT_EQ(result.failure->stage, tabvox::Job_stage::save);
   EXPECT_EQ(result.message, "enable to open the file\n");
 }
 
 // The step a job over bytes in memory shares with the file job.
-TEST(ConvertDocument, ConvertsInPlaceAndReports) {
-  auto document = tabvox::test::parse(table);
+TEST(ConvertLoaded, ConvertsInPlaceAndReports) {
+  tabvox::Loaded_table loaded = tabvox::Loaded_table::from_bytes(table, "pasted");
   const auto source = profile(EPSXE_205);
   const auto target = profile(DUCKSTATION);
-  const auto result = tabvox::convert_document(source.get(), target.get(), STATIC, *document, "pasted");
+  const auto result = tabvox::convert_loaded(loaded, source.get(), target.get(), STATIC);
   EXPECT_FALSE(result.failure);
+  EXPECT_TRUE(loaded.converted());
   ASSERT_EQ(result.report.entries.size(), 1u);
   EXPECT_EQ(result.report.entries[0].location, 0x100);
-  EXPECT_NE(tabvox::test::compact(*document).find("6D16D8"), std::string::npos);
+  EXPECT_NE(tabvox::test::compact(loaded.document()).find("6D16D8"), std::string::npos);
+}
+
+// Read against the wrong emulator, a table's places fall outside console memory: converted, it
+// would point at the wrong memory, so it is refused unless the user insists.
+class MisfitTable : public ConversionJob {
+ protected:
+  tabvox::Job_result run_with(const std::string& content, const tabvox::Job_options& options, std::filesystem::path& save_file) {
+    const auto source = profile(EPSXE_205);
+    const auto target = profile(DUCKSTATION);
+    return tabvox::convert_file(source.get(), target.get(), STATIC, write("game.ct", content), save_file, options);
+  }
+
+  tabvox::Profile_list catalogue;
+};
+
+// Module-relative places that only ePSXe 1.7.0's module and memory bring inside console memory.
+const std::string epsxe170_table =
+    R"(<CheatTable><CheatEntries><CheatEntry><Address>"ePSXe.exe"+54C120</Address></CheatEntry>)"
+    R"(<CheatEntry><Address>"ePSXe.exe"+54C220</Address></CheatEntry>)"
+    R"(<CheatEntry><Address>baseRAMAddr+10</Address></CheatEntry></CheatEntries></CheatTable>)";
+
+struct Misfit_case {
+  const char* name;
+  std::string content;
+  bool candidates;
+  tabvox::Save_mode save;
+  const char* reason;
+};
+
+std::ostream& operator<<(std::ostream& out, const Misfit_case& c) { return out << c.name; }
+
+class MisfitRefusal : public MisfitTable, public testing::WithParamInterface<Misfit_case> {};
+
+TEST_P(MisfitRefusal, NamesSourceCountAndFitAndWritesNothing) {
+  const Misfit_case& c = GetParam();
+  std::filesystem::path save_file;
+  const auto result = run_with(c.content, {c.save, false, c.candidates ? catalogue.all() : std::vector<Emulator*>{}},
+                               save_file);
+  ASSERT_TRUE(result.failure);
+  EXPECT_EQ(result.failure->stage, tabvox::Job_stage::check);
+  EXPECT_EQ(result.problem(), (folder.path() / "game.ct").string() + ": " + c.reason);
+  EXPECT_FALSE(result.saved);
+  EXPECT_EQ(result.message, "");
+  EXPECT_EQ(result.report.count(tabvox::Entry_status::converted), 2u) << "the entries are still reported";
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"game.ct"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, MisfitRefusal,
+    testing::Values(
+        Misfit_case{"NamesTheProfileItFits", epsxe170_table, true, tabvox::Save_mode::write,
+                    "does not fit ePSXe 2.0.5 (epsxe205): 2 of 2 converted entries fall outside its console memory; "
+                    "it looks made for ePSXe 1.7.0 (epsxe170)"},
+        Misfit_case{"SaysWhenNoProfileFits",
+                    "<CheatTable><CheatEntries><CheatEntry><Address>FFFFFFF0</Address></CheatEntry>"
+                    "<CheatEntry><Address>FFFFFFF4</Address></CheatEntry></CheatEntries></CheatTable>",
+                    true, tabvox::Save_mode::write,
+                    "does not fit ePSXe 2.0.5 (epsxe205): 2 of 2 converted entries fall outside its console memory; "
+                    "no emulator profile fits it"},
+        Misfit_case{"WithoutProfilesToScoreNamesNone", epsxe170_table, false, tabvox::Save_mode::write,
+                    "does not fit ePSXe 2.0.5 (epsxe205): 2 of 2 converted entries fall outside its console memory"},
+        Misfit_case{"AlsoInADryRun", epsxe170_table, false, tabvox::Save_mode::dry_run,
+                    "does not fit ePSXe 2.0.5 (epsxe205): 2 of 2 converted entries fall outside its console memory"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MisfitTable, TheDetectionComesWithTheRefusal) {
+  std::filesystem::path save_file;
+  const auto result = run_with(epsxe170_table, {tabvox::Save_mode::write, false, catalogue.all()}, save_file);
+  ASSERT_TRUE(result.detection);
+  ASSERT_EQ(result.detection->best.size(), 1u);
+  EXPECT_EQ(result.detection->best.front()->get_key(), "epsxe170");
+}
+
+TEST_F(MisfitTable, ForceConvertsAndTheWarningStays) {
+  std::filesystem::path save_file;
+  const auto result = run_with(epsxe170_table, {tabvox::Save_mode::write, true, catalogue.all()}, save_file);
+  ASSERT_FALSE(result.failure) << result.problem();
+  EXPECT_TRUE(result.saved);
+  EXPECT_TRUE(std::filesystem::exists(save_file));
+  const bool warned = std::any_of(result.report.warnings.begin(), result.report.warnings.end(),
+                                  [](const auto& w) { return w.kind == tabvox::Warning_kind::source_mismatch; });
+  EXPECT_TRUE(warned);
+}
+
+TEST_F(MisfitTable, AFewEntriesOutsideAreOnlyWarnedAbout) {
+  std::filesystem::path save_file;
+  const auto result =
+      run_with("<CheatTable><CheatEntries><CheatEntry><Address>00D12120</Address></CheatEntry>"
+               "<CheatEntry><Address>00D12220</Address></CheatEntry><CheatEntry><Address>0</Address></CheatEntry>"
+               "</CheatEntries></CheatTable>",
+               {}, save_file);
+  EXPECT_TRUE(result.saved) << result.problem();
 }
 
 }  // namespace

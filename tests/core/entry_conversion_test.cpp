@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 #include "emulator.h"
@@ -55,15 +56,15 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"AnyOtherModeIsStatic", EPSXE_170, EPSXE_205, other_mode, "<Address>0094C120</Address>",
              "<Address>D12120</Address>"},
         Case{"PointerStaticUsesFirstOffsetAndDropsOffsets", EPSXE_170, EPSXE_205, STATIC,
-             "<Address>not a number</Address><Offsets><Offset>100</Offset><Offset>4</Offset></Offsets>",
+             "<Address>?not a number</Address><Offsets><Offset>100</Offset><Offset>4</Offset></Offsets>",
              "<Address>D12120</Address>"},
         Case{"PointerStaticWithEmptyAddress", EPSXE_170, EPSXE_205, STATIC,
              "<Address/><Offsets><Offset>100</Offset></Offsets>", "<Address>D12120</Address>"},
         Case{"PointerStaticKeepsASecondOffsets", EPSXE_170, EPSXE_205, STATIC,
-             "<Address>x</Address><Offsets><Offset>100</Offset></Offsets><Offsets><Offset>9</Offset></Offsets>",
+             "<Address>?x</Address><Offsets><Offset>100</Offset></Offsets><Offsets><Offset>9</Offset></Offsets>",
              "<Address>D12120</Address><Offsets><Offset>9</Offset></Offsets>"},
         Case{"PointerRelativeKeepsOnlyTheFirstOffset", EPSXE_170, EPSXE_205, RELATIVE,
-             R"(<Address>zz</Address><Offsets><Offset a="1">zz</Offset><Offset>4</Offset></Offsets>)",
+             R"(<Address>?zz</Address><Offsets><Offset a="1">zz</Offset><Offset>4</Offset></Offsets>)",
              R"(<Address>"ePSXe.exe"+4E8E8</Address><Offsets><Offset a="1">zz</Offset></Offsets>)"},
         Case{"SumWrapsToZero", EPSXE_205, EPSXE_205, STATIC, "<Address>0</Address>", "<Address>0</Address>"},
         Case{"NegativeSumPrintsSixteenDigits", EPSXE_205, EPSXE_202, STATIC, "<Address>0</Address>",
@@ -115,11 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
              "<Offset>448</Offset><Offset>C0</Offset><Offset>300</Offset></Offsets>",
              "<Address>DACCC0</Address>"},
         Case{"OtherChildrenOfOffsetsStay", EPSXE_205, DUCKSTATION, STATIC,
-             "<Address>x</Address><Offsets><Offset>8</Offset><!--c--><Other/><Offset>4</Offset></Offsets>",
+             "<Address>?x</Address><Offsets><Offset>8</Offset><!--c--><Other/><Offset>4</Offset></Offsets>",
              "<Address>" DUCK "</Address><Offsets><Offset>8</Offset><!--c--><Other/></Offsets>"},
-        Case{"OneOffsetIsKept", EPSXE_205, DUCKSTATION, STATIC, "<Address>x</Address><Offsets><Offset>8</Offset></Offsets>",
+        Case{"OneOffsetIsKept", EPSXE_205, DUCKSTATION, STATIC, "<Address>?x</Address><Offsets><Offset>8</Offset></Offsets>",
              "<Address>" DUCK "</Address><Offsets><Offset>8</Offset></Offsets>"},
-        Case{"OffsetsWithoutOffset", EPSXE_205, DUCKSTATION, STATIC, "<Address>x</Address><Offsets/>",
+        Case{"OffsetsWithoutOffset", EPSXE_205, DUCKSTATION, STATIC, "<Address>?x</Address><Offsets/>",
              "<Address>" DUCK "</Address><Offsets/>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -135,10 +136,23 @@ INSTANTIATE_TEST_SUITE_P(
              "<Address>ePSXe+A82120</Address>"},
         Case{"QuotedSymbol", PSXFIN_113, DUCKSTATION, STATIC, R"(<Address>"baseElfAddr"+1E0</Address>)",
              R"(<Address>"baseElfAddr"+1E0</Address>)"},
-        // The symbol check comes after the dereference check, and only plain entries are read.
-        Case{"PointerEntryKeepsTodaysRule", EPSXE_205, DUCKSTATION, STATIC,
-             "<Address>hero+C</Address><Offsets><Offset>10</Offset></Offsets>",
-             "<Address>" DUCK "</Address><Offsets><Offset>10</Offset></Offsets>"},
+        Case{"BareSymbol", EPSXE_205, EPSXE_202, STATIC, "<Address>counter5</Address>", "<Address>counter5</Address>"},
+        Case{"BareSymbolIntoRelativeTarget", EPSXE_205, DUCKSTATION, STATIC, "<Address>WFF_XPFactor</Address>",
+             "<Address>WFF_XPFactor</Address>"},
+        Case{"QuotedModuleAlone", EPSXE_205, EPSXE_202, RELATIVE, R"(<Address>"ePSXe.exe"</Address>)",
+             R"(<Address>"ePSXe.exe"</Address>)"},
+        Case{"LeadingDigitIsANumber", EPSXE_205, EPSXE_202, STATIC, "<Address>00D12120ghost</Address>",
+             "<Address>935240</Address>"},
+        // A pointer path from one of the table's symbols follows the table's own structures.
+        Case{"PointerPathFromASymbol", EPSXE_205, DUCKSTATION, STATIC,
+             "<Address>shero+C</Address><Offsets><Offset>10</Offset><Offset>4</Offset></Offsets>",
+             "<Address>shero+C</Address><Offsets><Offset>10</Offset><Offset>4</Offset></Offsets>"},
+        Case{"PointerPathFromAQuotedSymbolStatic", EPSXE_205, EPSXE_202, STATIC,
+             R"(<Address> "Hero" +0C</Address><Offsets><Offset>10</Offset></Offsets>)",
+             R"(<Address> "Hero" +0C</Address><Offsets><Offset>10</Offset></Offsets>)"},
+        Case{"PointerPathFromABareSymbol", EPSXE_205, EPSXE_202, RELATIVE,
+             "<Address>pCamera</Address><Offsets><Offset>10</Offset></Offsets>",
+             "<Address>pCamera</Address><Offsets><Offset>10</Offset></Offsets>"},
         Case{"ModuleNameIsNoSymbol", EPSXE_205, DUCKSTATION, STATIC, R"(<Address>"kernel32.dll"+A82120</Address>)",
              "<Address>" DUCK "</Address><Offsets><Offset>100</Offset></Offsets>"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -201,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Failing{"EmptyAddressStatic", EPSXE_202, STATIC, "<Address/>", no_text},
                     Failing{"EmptyAddressRelativeTarget", DUCKSTATION, STATIC, "<Address></Address>", no_text},
                     Failing{"AddressStartingWithElement", EPSXE_202, RELATIVE, "<Address><b/>10</Address>", no_text},
-                    Failing{"AddressNotANumber", DUCKSTATION, STATIC, "<Address>hero</Address>", "stoll"},
+                    Failing{"AddressNotANumber", DUCKSTATION, STATIC, "<Address>?12</Address>", "stoll"},
                     Failing{"AddressOutOfRange", EPSXE_202, STATIC, "<Address>FFFFFFFFFFFFFFFF</Address>", "stoll"},
                     Failing{"EmptyOffset", EPSXE_202, STATIC, "<Address/><Offsets><Offset/></Offsets>", no_text},
                     Failing{"OffsetsWithoutOffset", EPSXE_202, STATIC, "<Address/><Offsets><X>1</X></Offsets>",
@@ -218,6 +232,20 @@ INSTANTIATE_TEST_SUITE_P(
                             R"(<Address>"ePSXe.exe"+A82120+</Address>)", "stoll"},
                     Failing{"SumWithoutANumber", EPSXE_202, STATIC, "<Address>D12000+120-x</Address>", "stoll"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A table made for a build whose pointer is an export by bare name ("RAM") has pointer entries on
+// that name: they are the source's own pointer, not a symbol of the table.
+TEST(EntryConversion, PointerEntriesOnTheSourcesOwnPointerConvert) {
+  tabvox::Profile_definition exported;
+  exported.key = "exported";
+  exported.console = tabvox::psx_console_name;
+  exported.pointer = "RAM";
+  const std::unique_ptr<Emulator> source(tabvox::make_profile(static_cast<EMU_ID>(30), exported));
+  const auto target = profile(EPSXE_205);
+  auto document = parse(table_with_entry("<Address>RAM</Address><Offsets><Offset>100</Offset></Offsets>"));
+  target->convert(first_entry(*document), source.get(), STATIC);
+  EXPECT_EQ(compact(*first_entry(*document)), "<CheatEntry><Address>D12120</Address></CheatEntry>");
+}
 
 TEST(EntryConversion, RelativeRewriteOfAPointerEntryNeverFails) {
   auto document = parse(table_with_entry("<Address/><Offsets/>"));

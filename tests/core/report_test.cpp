@@ -58,9 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Record_case{"Plain", "<Address>00D12120</Address>", Entry_status::converted, "", 0x100},
         Record_case{"BelowConsoleMemory", "<Address>00D12000</Address>", Entry_status::converted, "", -0x20},
-        Record_case{"PointerWithNumberOffset", "<Address>x</Address><Offsets><Offset>1F</Offset></Offsets>",
+        Record_case{"PointerWithNumberOffset", "<Address>?x</Address><Offsets><Offset>1F</Offset></Offsets>",
                     Entry_status::converted, "", 0x1F},
-        Record_case{"PointerWithOtherOffset", "<Address>x</Address><Offsets><Offset>y</Offset></Offsets>",
+        Record_case{"PointerWithOtherOffset", "<Address>?x</Address><Offsets><Offset>y</Offset></Offsets>",
                     Entry_status::converted, "", std::nullopt},
         Record_case{"NoAddress", "<Description>group</Description>", Entry_status::unchanged, "no-address",
                     std::nullopt},
@@ -68,15 +68,15 @@ INSTANTIATE_TEST_SUITE_P(
                     std::nullopt},
         Record_case{"Symbol", "<Address>baseRAMAddr+1CE758</Address>", Entry_status::unchanged, "symbol",
                     std::nullopt},
-        Record_case{"Failed", "<Address>zz</Address>", Entry_status::failed,
-                    "Address \"zz\": not a hexadecimal number", std::nullopt}),
+        Record_case{"Failed", "<Address>?zz</Address>", Entry_status::failed,
+                    "Address \"?zz\": not a hexadecimal number", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Report, RecordsComeInDocumentOrderWithTheirTexts) {
   const Report report = report_of(table(
       "\n<CheatEntry><Description>\"Group\"</Description><CheatEntries>" +
       entry("<Description>Inner</Description><Address>\"ePSXe.exe\"+A82120</Address>") + "</CheatEntries></CheatEntry>" +
-      entry("<Address>x</Address><Offsets><Offset>8</Offset><Offset/></Offsets>")));
+      entry("<Address>?x</Address><Offsets><Offset>8</Offset><Offset/></Offsets>")));
   ASSERT_EQ(report.entries.size(), 3u);
   EXPECT_EQ(report.entries[0].line, 2);
   EXPECT_EQ(report.entries[0].description, "Group");
@@ -114,7 +114,10 @@ TEST_P(Warnings, AreRaised) {
 }
 
 const std::string inside = entry("<Address>00D12120</Address>");
-const std::string pointer_path = entry("<Address>x</Address><Offsets><Offset>8</Offset><Offset>4</Offset></Offsets>");
+const std::string pointer_path = entry("<Address>?x</Address><Offsets><Offset>8</Offset><Offset>4</Offset></Offsets>");
+// A path from the source's executable: its levels were pointers inside that emulator.
+const std::string source_path =
+    entry(R"(<Address>"ePSXe.exe"+4E8E8</Address><Offsets><Offset>8</Offset><Offset>4</Offset></Offsets>)");
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, Warnings,
@@ -130,7 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "2 of 3 converted entries are outside the console's memory: the table may have been made for "
                      "another emulator than ePSXe 2.0.5"},
         Warning_case{"PointerPath", table(pointer_path + pointer_path), {{"pointer-path", std::nullopt}},
-                     "2 entries followed a pointer path of up to 2 levels"},
+                     "2 entries followed a pointer path of up to 2 levels; under Duckstation"},
+        Warning_case{"PointerPathInsideTheSource", table(source_path + source_path), {{"pointer-path", std::nullopt}},
+                     "2 entries followed a pointer path of up to 2 levels inside ePSXe 2.0.5; under Duckstation"},
+        Warning_case{"PointerPathsNotAllInsideTheSource", table(source_path + pointer_path),
+                     {{"pointer-path", std::nullopt}}, "up to 2 levels; under Duckstation"},
         Warning_case{"EntryScript",
                      table(entry("<AssemblerScript>[ENABLE]</AssemblerScript>")), {{"script", 2}},
                      "Auto Assembler script"},
@@ -146,13 +153,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReportText, ShowsEveryEntryTheWarningsAndTheSummary) {
   const Report report = report_of(table(entry("<Description>\"Gold\"</Description><Address>00D12120</Address>") +
-                                        entry("<Address>+4</Address>") + entry("<Address>zz</Address>") +
+                                        entry("<Address>+4</Address>") + entry("<Address>?zz</Address>") +
                                         entry("<Address>0</Address>")));
   EXPECT_EQ(tabvox::report_text(report),
             "line  description                       before → after\n"
             "   2  Gold                              00D12120 → \"duckstation-qt-x64-ReleaseLTCG.exe\"+6D16D8 [100]\n"
             "   3                                    unchanged (parent-relative)\n"
-            "   4                                    failed: Address \"zz\": not a hexadecimal number\n"
+            "   4                                    failed: Address \"?zz\": not a hexadecimal number\n"
             "   5                                    0 → \"duckstation-qt-x64-ReleaseLTCG.exe\"+6D16D8 "
             "[FFFFFFFFFF2EDFE0]\n"
             "warnings:\n"
@@ -162,9 +169,9 @@ TEST(ReportText, ShowsEveryEntryTheWarningsAndTheSummary) {
 
 TEST(ReportText, ListsAtMostTheFirstFailedEntries) {
   std::string entries;
-  for (int i = 0; i < 12; ++i) entries += entry("<Description>E" + std::to_string(i) + "</Description><Address>zz</Address>");
+  for (int i = 0; i < 12; ++i) entries += entry("<Description>E" + std::to_string(i) + "</Description><Address>?zz</Address>");
   const std::string text = tabvox::failed_entries_text(report_of(table(entries)), 10);
-  EXPECT_EQ(text.substr(0, text.find('\n')), "line 2, entry \"E0\": Address \"zz\": not a hexadecimal number");
+  EXPECT_EQ(text.substr(0, text.find('\n')), "line 2, entry \"E0\": Address \"?zz\": not a hexadecimal number");
   EXPECT_EQ(text.substr(text.rfind('\n') + 1), "… and 2 more");
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 10);
 }

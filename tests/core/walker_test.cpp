@@ -108,7 +108,7 @@ TEST(Walker, EveryFailingEntryIsReportedAndTheOthersConverted) {
   std::string xml = "<CheatTable><CheatEntries>\n";
   for (int k = 1; k <= 6; ++k) {
     xml += "<CheatEntry><Description>\"Entry " + std::to_string(k) + "\"</Description><Address>" +
-           (k == 4 ? "zz" : k == 6 ? "" : "00D12120") + "</Address></CheatEntry>\n";
+           (k == 4 ? "?zz" : k == 6 ? "" : "00D12120") + "</Address></CheatEntry>\n";
   }
   xml += "</CheatEntries></CheatTable>";
   auto document = parse(xml);
@@ -119,7 +119,7 @@ TEST(Walker, EveryFailingEntryIsReportedAndTheOthersConverted) {
   for (const auto& record : report.entries) {
     if (record.status == tabvox::Entry_status::failed) failed.push_back(tabvox::failed_entry_text(record));
   }
-  EXPECT_EQ(failed, (Order{"line 5, entry \"Entry 4\": Address \"zz\": not a hexadecimal number",
+  EXPECT_EQ(failed, (Order{"line 5, entry \"Entry 4\": Address \"?zz\": not a hexadecimal number",
                            "line 7, entry \"Entry 6\": Address has no text"}));
   EXPECT_EQ(report.count(tabvox::Entry_status::converted), 4u);
   std::vector<std::string> addresses;
@@ -128,7 +128,7 @@ TEST(Walker, EveryFailingEntryIsReportedAndTheOthersConverted) {
     const char* text = entry->FirstChildElement("Address")->GetText();
     addresses.push_back(text != nullptr ? text : "");
   }
-  EXPECT_EQ(addresses, (Order{"D12120", "D12120", "D12120", "zz", "D12120", ""}));
+  EXPECT_EQ(addresses, (Order{"D12120", "D12120", "D12120", "?zz", "D12120", ""}));
 }
 
 struct Reported {

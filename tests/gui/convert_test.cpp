@@ -296,8 +296,8 @@ class Convert_test : public Window_fixture {
     QTest::addColumn<QStringList>("named");
     QTest::newRow("entry with a bad address")
         << QByteArray("<CheatTable>\n <CheatEntries>\n  <CheatEntry>\n   <Description>\"Max HP\"</Description>\n"
-                      "   <Address>zz</Address>\n  </CheatEntry>\n </CheatEntries>\n</CheatTable>\n")
-        << QString() << QStringList({"line 3", "\"Max HP\"", "\"zz\"", "Nothing was written."});
+                      "   <Address>?zz</Address>\n  </CheatEntry>\n </CheatEntries>\n</CheatTable>\n")
+        << QString() << QStringList({"line 3", "\"Max HP\"", "\"?zz\"", "Nothing was written."});
     QTest::newRow("not a cheat table") << QByteArray("<CheatTable><CheatEntries>") << QString()
                                        << QStringList({"enable to open the file\n", "Could not read", "broken.ct"});
     QTest::newRow("no such file") << QByteArray() << QString()

@@ -171,6 +171,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"MissingFieldOfTheSecondProfile", ram + "\n" + without_line(fixed, "pointer"),
                 "profiles.toml:9:1: missing field \"pointer\""},
         Refusal{"UnknownField", ram + "adress = 0x10\n", "profiles.toml:8:1: unknown field \"adress\""},
+        // The misspelt field, not the missing one it leaves behind at the profile's header.
+        Refusal{"MisspeltFieldBeforeTheFieldItLeavesMissing", with_line(ram, "kind", "kidn = \"relative\""),
+                "profiles.toml:6:1: unknown field \"kidn\""},
         Refusal{"UnknownTopLevelField", "version = 2\n" + ram,
                 "profiles.toml:1:1: unknown field \"version\": the file holds [[emulator]] tables"},
         Refusal{"EmulatorAsOneTable", "[emulator]\nkey = \"x\"\n",

@@ -67,16 +67,58 @@ Base base_kind(const std::string& base) {
   return Base::number;
 }
 
+bool name_character(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+// Letters, digits and '_', starting with a letter or '_', and not a hexadecimal number.
+bool is_name(const std::string& text) {
+  if (text.empty() || std::isdigit(static_cast<unsigned char>(text[0])) != 0) return false;
+  for (char c : text) {
+    if (!name_character(c)) return false;
+  }
+  return base_kind(text) == Base::symbol;
+}
+
+// A text without '+' whose leading name (after blanks and an opening quote) is a symbol's.
+bool bare_symbol(const std::string& text) {
+  if (text.find('+') != std::string::npos) return false;
+  std::string rest = trim(text);
+  if (!rest.empty() && rest.front() == '"') rest.erase(0, 1);
+  std::size_t end = 0;
+  while (end < rest.size() && name_character(rest[end])) ++end;
+  return is_name(rest.substr(0, end));
+}
+
+std::string unquoted_base(const std::string& text) {
+  std::string base = trim(text.substr(0, text.find('+')));
+  if (base.size() >= 2 && base.front() == '"' && base.back() == '"') base = base.substr(1, base.size() - 2);
+  return base;
+}
+
+// The "+N" and "-N" terms of `rest`, added to `sum`; nothing when an operator has no number.
+std::optional<std::uint64_t> add_terms(std::string rest, std::uint64_t sum) {
+  for (;;) {
+    const std::string term = trim(rest);
+    if (term.empty() || (term[0] != '+' && term[0] != '-')) return sum;
+    std::size_t used = 0;
+    const auto value = number(term.substr(1), &used);
+    if (!value) return std::nullopt;
+    sum = term[0] == '+' ? sum + static_cast<std::uint64_t>(*value) : sum - static_cast<std::uint64_t>(*value);
+    rest = term.substr(1 + used);
+  }
+}
+
 // The raw code of a plain entry's Address text, or nothing when it is no address that can be read.
 std::optional<std::int64_t> raw_code(const std::string& text, const Layout& source) {
   const std::size_t plus = text.find('+');
   if (plus == std::string::npos) {
-    const auto value = number(text);
+    std::size_t used = 0;
+    const auto value = number(text, &used);
     if (!value) return std::nullopt;
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(*value) - source.memory);
+    const auto sum = add_terms(text.substr(used), static_cast<std::uint64_t>(*value));
+    if (!sum) return std::nullopt;
+    return static_cast<std::int64_t>(*sum - source.memory);
   }
-  std::string base = trim(text.substr(0, plus));
-  if (base.size() >= 2 && base.front() == '"' && base.back() == '"') base = base.substr(1, base.size() - 2);
+  const std::string base = unquoted_base(text);
   const Base kind = base_kind(base);
 
   std::string rest = text.substr(plus + 1);
@@ -84,14 +126,10 @@ std::optional<std::int64_t> raw_code(const std::string& text, const Layout& sour
   const auto first = number(rest, &used);
   if (!first) return std::nullopt;
   std::uint64_t sum = static_cast<std::uint64_t>(*first);
-  rest = rest.substr(used);
-  while (kind == Base::module || kind == Base::number) {
-    const std::string term = trim(rest);
-    if (term.empty() || (term[0] != '+' && term[0] != '-')) break;
-    const auto value = number(term.substr(1), &used);
-    if (!value) return std::nullopt;
-    sum = term[0] == '+' ? sum + static_cast<std::uint64_t>(*value) : sum - static_cast<std::uint64_t>(*value);
-    rest = term.substr(1 + used);
+  if (kind == Base::module || kind == Base::number) {
+    const auto terms = add_terms(rest.substr(used), sum);
+    if (!terms) return std::nullopt;
+    sum = *terms;
   }
   if (kind == Base::number) {
     const auto start = number(base);
@@ -140,6 +178,9 @@ Entry converted(const XMLElement& entry, const Layout& source, const Layout& tar
   const bool output_relative = relative_output || !target.fixed;
 
   if (offsets != nullptr) {
+    // A path from one of the table's own symbols stays; the source's own pointer is no symbol.
+    const bool on_symbol = text.find('+') == std::string::npos ? bare_symbol(text) : is_name(unquoted_base(text));
+    if (on_symbol && *result.address != source.pointer) return result;
     const std::vector<std::string> path = offset_texts(offsets);
     const std::optional<std::int64_t> first = path.empty() ? std::nullopt : number(path.front());
     if (!output_relative) {
@@ -156,9 +197,8 @@ Entry converted(const XMLElement& entry, const Layout& source, const Layout& tar
   }
 
   if (!result.address || text.find_first_of("[]") != std::string::npos) return result.fate = Fate::failed, result;
-  std::string base = trim(text.substr(0, text.find('+')));
-  if (base.size() >= 2 && base.front() == '"' && base.back() == '"') base = base.substr(1, base.size() - 2);
-  if (text.find('+') != std::string::npos && base_kind(base) == Base::symbol) {
+  const bool symbol_base = text.find('+') != std::string::npos && base_kind(unquoted_base(text)) == Base::symbol;
+  if (symbol_base || bare_symbol(text)) {
     result.symbol_based = true;
     return result;
   }

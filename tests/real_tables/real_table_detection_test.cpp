@@ -21,13 +21,11 @@ struct Expected_detection {
 
 void PrintTo(const Expected_detection& expected, std::ostream* out) { *out << expected.file; }
 
-const std::vector<std::string> relative_profiles = {"psxfin",     "nopsx-deb", "nopsx-tny", "psxeven", "duckstation",
-                                                    "pcsxr-pgxp", "pcsx-ver2", "pcsx-ver1", "melonds"};
-
 // Tables that hold only ePSXe addresses fit the one build whose console memory holds them all;
 // addresses near the start of memory fit several. Table 07 was made for an ePSXe build the
-// catalogue lacks. Tables for PC games or other consoles fit none, or only through a few small
-// numbers every relative-address profile reads as inside.
+// catalogue lacks. Tables for PC games or other consoles fit none; their names ("counter5",
+// "baseRAMAddr") are symbols, not small numbers every relative-address profile would read as
+// inside console memory.
 const Expected_detection expected_detections[] = {
     {"01-psx-epsxe-armored-core.ct", {"epsxe170"}, 6, 6},
     {"03-psx-epsxe-yugioh-fm.ct", {"epsxe170"}, 2, 2},
@@ -35,15 +33,15 @@ const Expected_detection expected_detections[] = {
     {"07-psx-epsxe-digimon-pal-german.ct", {}, 0, 15},
     {"09-psx-xebra-quoted-module-relative-children.ct", {}, 0, 2},
     {"11-psx-epsxe-lod-absolute-mixed-case-hex.ct", {"epsxe1925", "epsxe190", "epsxe180", "epsxe170"}, 30, 30},
-    {"13-pc-comment-after-root-hotkeys.ct", relative_profiles, 1, 1},
-    {"15-pc-generated-single-quote-decl-no-final-newline.ct", {}, 0, 2},
+    {"13-pc-comment-after-root-hotkeys.ct", {}, 0, 0},
+    {"15-pc-generated-single-quote-decl-no-final-newline.ct", {}, 0, 1},
     {"17-pc-tiny-quoted-module-7level-pointer.ct", {}, 0, 2},
     {"19-pc-ce-tutorial-pointer-offset0.ct", {}, 0, 2},
     {"21-ps2-pcsx2-emurpm-native-addresses.ct", {"melonds"}, 25, 46},
-    {"23-nds-aob-symbol-relative-children-tempest.ct", relative_profiles, 1, 1},
+    {"23-nds-aob-symbol-relative-children-tempest.ct", {}, 0, 0},
     {"25-pc-negative-relative-child-addresses-multi-offsets.ct", {}, 0, 9},
-    {"27-psx-duckstation-aware-symbol-groupheader-relative.ct", relative_profiles, 2, 2},
-    {"29-pc-large-517k-symbol-pointer-chains-aa-hotkeys.ct", relative_profiles, 6, 656},
+    {"27-psx-duckstation-aware-symbol-groupheader-relative.ct", {}, 0, 0},
+    {"29-pc-large-517k-symbol-pointer-chains-aa-hotkeys.ct", {}, 0, 650},
 };
 
 class Real_table_detection : public testing::TestWithParam<Expected_detection> {};

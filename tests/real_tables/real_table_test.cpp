@@ -142,6 +142,22 @@ std::string status_of(Fate fate) {
   return fate == Fate::converted ? "converted" : fate == Fate::failed ? "failed" : "unchanged";
 }
 
+std::uint64_t console_memory_size(EMU_ID profile) {
+  return profile == DESMUME_0911_X64 || profile == MELONDS_093 ? 0x400000 : 0x200000;
+}
+
+// More than half of the converted entries with a known place lie outside the source's console
+// memory: the table was made for another emulator, and converting it is refused.
+bool misfits(const std::vector<tabvox::expected::Entry>& entries, EMU_ID source) {
+  std::size_t located = 0, outside = 0;
+  for (const tabvox::expected::Entry& entry : entries) {
+    if (entry.fate != Fate::converted || !entry.location) continue;
+    ++located;
+    if (*entry.location < 0 || static_cast<std::uint64_t>(*entry.location) >= console_memory_size(source)) ++outside;
+  }
+  return outside * 2 > located;
+}
+
 class Real_table_test : public ::testing::TestWithParam<Real_table> {
  protected:
   void SetUp() override {
@@ -149,11 +165,12 @@ class Real_table_test : public ::testing::TestWithParam<Real_table> {
     original = load(input);
   }
 
-  tabvox::Job_result run(const Profile_pair& pair, MODE mode, const fs::path& from, const fs::path& to) {
+  tabvox::Job_result run(const Profile_pair& pair, MODE mode, const fs::path& from, const fs::path& to,
+                         bool force = false) {
     const std::unique_ptr<Emulator> source(Emulator::get_instance(pair.source));
     const std::unique_ptr<Emulator> target(Emulator::get_instance(pair.target));
     fs::path save_file = to;
-    return tabvox::convert_file(source.get(), target.get(), mode, from, save_file);
+    return tabvox::convert_file(source.get(), target.get(), mode, from, save_file, {tabvox::Save_mode::write, force, {}});
   }
 
   // The first failing entry is the one the table's row names; nothing is written then.
@@ -198,7 +215,14 @@ TEST_P(Real_table_test, every_entry_becomes_what_the_rules_say) {
         expect_refusal(result, pair, output);
         continue;
       }
-      ASSERT_TRUE(result.saved) << result.problem();
+      if (misfits(expected, pair.source)) {
+        ASSERT_TRUE(result.failure) << "a table that does not fit its source was converted";
+        EXPECT_EQ(result.failure->stage, tabvox::Job_stage::check);
+        EXPECT_FALSE(fs::exists(output));
+        ASSERT_TRUE(run(pair, mode, input, output, true).saved) << "forced";
+      } else {
+        ASSERT_TRUE(result.saved) << result.problem();
+      }
       const auto converted = load(output);
       EXPECT_EQ(tabvox::testing::difference_outside_addresses(*original, *converted), "");
 
@@ -232,7 +256,7 @@ TEST_P(Real_table_test, json_report_agrees_with_the_output_file) {
     SCOPED_TRACE(layouts.at(pair.target).name);
     const fs::path output = folder / "converted.ct";
     tabvox::Report_input run_input{input.string(), output.string(), layouts.at(pair.source).name,
-                                   layouts.at(pair.target).name, STATIC, false, run(pair, STATIC, input, output)};
+                                   layouts.at(pair.target).name, STATIC, false, run(pair, STATIC, input, output, true)};
     const bool saved = run_input.result.saved;
     const nlohmann::json report = nlohmann::json::parse(tabvox::json_report({run_input}));
     ASSERT_EQ(report.at("tabvox_report"), 1);

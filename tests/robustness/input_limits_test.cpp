@@ -213,7 +213,8 @@ TEST(Wrapped_addresses, are_refused_on_the_way_back_with_the_entry_named) {
   const Temp_folder folder;
   const fs::path input = folder.write("table.ct", table_with(plain_entry("100")));
   const fs::path there = folder.path() / "there.ct";
-  ASSERT_TRUE(tabvox::testing::convert_to_epsxe_170(input, there).saved);
+  // Below console memory on the way there too: only a forced conversion writes it.
+  ASSERT_TRUE(tabvox::testing::convert_to_epsxe_170(input, there, {tabvox::Save_mode::write, true, {}}).saved);
   ASSERT_THAT(tabvox::testing::read_file(there), HasSubstr("<Address>FFFFFFFFFFC3A100</Address>"));
 
   const std::unique_ptr<Emulator> source(Emulator::get_instance(EPSXE_170));
@@ -232,7 +233,7 @@ TEST(Entry_messages, shorten_long_descriptions_between_letters) {
   for (int i = 0; i < 60; ++i) letters += "\u00fc";
   const Temp_folder folder;
   const fs::path input = folder.write(
-      "table.ct", table_with("<CheatEntry><Description>\"a" + letters + "\"</Description><Address>zz</Address></CheatEntry>"));
+      "table.ct", table_with("<CheatEntry><Description>\"a" + letters + "\"</Description><Address>?zz</Address></CheatEntry>"));
   const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, folder.path() / "out.ct");
   ASSERT_EQ(result.report.count(tabvox::Entry_status::failed), 1u) << "the entry converted";
   EXPECT_THAT(tabvox::failed_entries_text(result.report, 1),

@@ -55,7 +55,7 @@ BAD_ENTRY_TABLE = b'''<?xml version="1.0" encoding="utf-8"?>
     </CheatEntry>
     <CheatEntry>
       <Description>"Hero MP"</Description>
-      <Address>zz12</Address>
+      <Address>?12</Address>
     </CheatEntry>
   </CheatEntries>
 </CheatTable>
@@ -271,7 +271,7 @@ class PageTest(unittest.TestCase):
         self.assertEqual(browser.convert(SAMPLE), 'The file has been converted Successfully')
         bad = self.table('bad.ct', BAD_ENTRY_TABLE)
         status = browser.convert(bad)
-        self.assertEqual(status, 'bad.ct: line 8, entry "Hero MP": Address "zz12": not a hexadecimal number')
+        self.assertEqual(status, 'bad.ct: line 8, entry "Hero MP": Address "?12": not a hexadecimal number')
         self.assertEqual((False, status), native('epsxe205', 'duckstation', None, bad))
         self.assertEqual(browser.elements('#download'), [], 'the earlier download must be gone')
 
@@ -335,7 +335,7 @@ class PageTest(unittest.TestCase):
                 browser.convert(table)
                 summary, rows, warnings = native_report(source, target, mode, table)
                 self.assertEqual(browser.report(), [summary, rows, warnings])
-        self.assertEqual(rows[-1][2:], ['Address "zz12": not a hexadecimal number', 'failed'])
+        self.assertEqual(rows[-1][2:], ['Address "?12": not a hexadecimal number', 'failed'])
         browser.convert(self.table('notes.ct', b'not a table'))
         self.assertEqual(browser.report(), [None, [], []], 'a table that cannot be read has no report')
 
