@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "message_box.h"
+#include "profile_label.h"
 #include "table_conversion.h"
 
 namespace {
@@ -37,9 +38,17 @@ QString output_path(const Convert_request& request) {
   return with_table_extension(named);
 }
 
+// The profile a table that does not fit its source may be converted from instead: one that fits
+// best and can convert to the chosen target.
+Emulator* offered_instead(Emulator* fitting, const Convert_request& request) {
+  if (fitting == nullptr || fitting == request.source || !fitting->same_console(*request.target)) return nullptr;
+  return fitting;
+}
+
 }  // namespace
 
-void run_convert_command(const Convert_request& request, QWidget* window) {
+void run_convert_command(Convert_request request, QWidget* window, Kept_table& table,
+                         const std::function<void(Emulator*)>& show_source) {
   if (const QString missing = missing_choice(request); !missing.isEmpty()) {
     show_message(window, missing);
     return;
@@ -47,9 +56,26 @@ void run_convert_command(const Convert_request& request, QWidget* window) {
   const QString save_file = output_path(request);
   const bool asked_already = request.save_confirmed && save_file == request.save_file;
   if (!asked_already && !confirm_replace(window, save_file, request.load_file)) return;
-  // A target that takes only relative addresses never reads the mode.
-  const Conversion_outcome outcome =
-      convert(request.source, request.target, request.mode.value_or(RELATIVE), request.load_file, save_file);
+  bool force = false;
+  Conversion_outcome outcome;
+  while (true) {
+    // A target that takes only relative addresses never reads the mode.
+    outcome = convert(table.for_conversion(request.load_file), request.source, request.target,
+                      request.mode.value_or(RELATIVE), save_file, force);
+    if (!outcome.misfit) break;
+    Emulator* fitting = offered_instead(outcome.fitting, request);
+    switch (ask_about_misfit(window, outcome.text, fitting == nullptr ? QString() : profile_label(fitting))) {
+      case Misfit_answer::cancel:
+        return;
+      case Misfit_answer::convert_anyway:
+        force = true;
+        break;
+      case Misfit_answer::use_fitting:
+        request.source = fitting;
+        show_source(fitting);
+        break;
+    }
+  }
   if (outcome.saved_folder.isEmpty()) {
     show_message(window, outcome.text);
   } else {

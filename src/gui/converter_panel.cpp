@@ -9,6 +9,7 @@
 
 #include "globals.h"
 #include "modal_window.h"
+#include "profile_label.h"
 #include "remembered_choices.h"
 #include "table_conversion.h"
 #include "table_guess.h"
@@ -24,17 +25,13 @@ const std::string save_confirm = "save";
 // The path the save dialog last put into "filename_save", which it asked about replacing.
 const char* const confirmed_path = "confirmed_path";
 
-QString picker_text(const Emulator* profile) {
-  return QString::fromStdString(profile->get_name() + " " + profile->get_version());
-}
-
 // Fills a picker without reporting a selection: Qt selects the first item added to an empty box.
 template <class Keep>
 void fill_picker(QComboBox* picker, Keep keep) {
   const QSignalBlocker quiet(picker);
   picker->clear();
   for (const Emulator* profile : emulator_list) {
-    if (keep(profile)) picker->addItem(picker_text(profile), QString::fromStdString(profile->get_sid()));
+    if (keep(profile)) picker->addItem(profile_label(profile), QString::fromStdString(profile->get_sid()));
   }
   picker->setCurrentIndex(-1);
 }
@@ -118,7 +115,8 @@ void restore_choices(const Converter_panel& panel) {
 // Says which profile the table looks made for; a new table chooses the source when none is
 // chosen yet and one profile fits best.
 void update_guess(const Converter_panel& panel, bool may_choose_source) {
-  const Table_guess guess = guess_emulator(panel.filename_load->text(), selected_profile(panel.combobox_from));
+  const Table_guess guess =
+      guess_emulator(panel.table->detection(panel.filename_load->text()), selected_profile(panel.combobox_from));
   if (may_choose_source && guess.only_fit != nullptr && selected_profile(panel.combobox_from) == nullptr) {
     select_profile(panel.combobox_from, guess.only_fit);  // which says it again, for the new source
     return;
@@ -161,6 +159,8 @@ Emulator* selected_profile(const QComboBox* picker) {
   }
   return nullptr;
 }
+
+void choose_source(const Converter_panel& panel, const Emulator* source) { select_profile(panel.combobox_from, source); }
 
 Convert_request panel_request(const Converter_panel& panel) {
   const QString save_file = panel.filename_save->text();
@@ -208,6 +208,7 @@ void wire_panel(const Converter_panel& panel) {
 QString reload_profiles(const Converter_panel& panel) {
   const QString source = profile_key(selected_profile(panel.combobox_from));
   const QString target = profile_key(selected_profile(panel.combobox_to));
+  panel.table->forget();
   const QString refused = load_profiles();
   fill_picker(panel.combobox_from, [](const Emulator*) { return true; });
   fill_picker(panel.combobox_to, [](const Emulator*) { return false; });

@@ -27,6 +27,7 @@ class Main_window : public QWidget {
   QLineEdit* box_at(const QPoint& position) const;
 
   QWidget* form;
+  Kept_table table;
   Converter_panel panel_;
 };
 

@@ -80,3 +80,16 @@ bool confirm_replace(QWidget* parent, const QString& path, const QString& input)
   box.exec();
   return box.clickedButton() == replace;
 }
+
+Misfit_answer ask_about_misfit(QWidget* parent, const QString& text, const QString& fitting) {
+  QMessageBox box(parent);
+  dress(box, QMessageBox::Warning, text);
+  QPushButton* use = fitting.isEmpty() ? nullptr : box.addButton(QStringLiteral("Use %1").arg(fitting), QMessageBox::AcceptRole);
+  QPushButton* anyway = box.addButton(QStringLiteral("Convert Anyway"), QMessageBox::DestructiveRole);
+  QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+  box.setDefaultButton(cancel);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (use != nullptr && box.clickedButton() == use) return Misfit_answer::use_fitting;
+  return box.clickedButton() == anyway ? Misfit_answer::convert_anyway : Misfit_answer::cancel;
+}

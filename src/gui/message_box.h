@@ -28,3 +28,10 @@ void warn(QWidget* parent, const QString& text);
 // converted; true when it may be replaced. Cancel is the default. A path with no file there needs
 // no answer.
 bool confirm_replace(QWidget* parent, const QString& path, const QString& input);
+
+// The answers to a table that does not fit its source.
+enum class Misfit_answer { use_fitting, convert_anyway, cancel };
+
+// Tells `text` and asks what to do: "Use <fitting>" (offered when `fitting` is not empty),
+// "Convert Anyway" or "Cancel", which is the default and Escape's.
+Misfit_answer ask_about_misfit(QWidget* parent, const QString& text, const QString& fitting);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "conversion_job.h"
+#include "globals.h"
 #include "path_text.h"
 #include "report_text.h"
 
@@ -56,6 +57,11 @@ QString not_converted(const QString& load_file, const std::string& cause) {
       .arg(QDir::toNativeSeparators(load_file), QString::fromStdString(cause));
 }
 
+QString misfit_text(const QString& load_file, const std::string& reason) {
+  return QStringLiteral("%1 %2.\nNothing was written.")
+      .arg(QDir::toNativeSeparators(load_file), QString::fromStdString(reason));
+}
+
 QString failure_text(const tabvox::Job_result& result, const QString& load_file) {
   const tabvox::Job_failure& failure = *result.failure;
   const QString failed_path = QDir::toNativeSeparators(text_of(failure.path));
@@ -65,7 +71,7 @@ QString failure_text(const tabvox::Job_result& result, const QString& load_file)
       return QString::fromStdString(result.message) + QStringLiteral("Could not read %1: %2").arg(failed_path, reason);
     case tabvox::Job_stage::save:
       return QString::fromStdString(result.message) + QStringLiteral("Could not write %1: %2").arg(failed_path, reason);
-    case tabvox::Job_stage::check:
+    case tabvox::Job_stage::check:  // told by misfit_text
     case tabvox::Job_stage::convert:
       break;
   }
@@ -81,10 +87,17 @@ QString derived_save_path(const QString& load_file) {
   return text_of(tabvox::derived_save_path(file_path_of(load_file)));
 }
 
-Conversion_outcome convert(Emulator* source, Emulator* target, MODE mode, const QString& load_file,
-                           const QString& save_file) {
+Conversion_outcome convert(tabvox::Loaded_table& table, Emulator* source, Emulator* target, MODE mode,
+                           const QString& save_file, bool force) {
   std::filesystem::path saved_to = file_path_of(save_file);
-  const tabvox::Job_result result = tabvox::convert_file(source, target, mode, file_path_of(load_file), saved_to);
+  const tabvox::Job_result result =
+      tabvox::convert_table(table, source, target, mode, saved_to, {.force = force, .candidates = emulator_list});
+  const QString load_file = text_of(table.path());
+  if (result.failure && result.failure->stage == tabvox::Job_stage::check) {
+    const bool one_best = result.detection && result.detection->best.size() == 1;
+    return {misfit_text(load_file, result.failure->reason), {}, {}, false, true,
+            one_best ? result.detection->best.front() : nullptr};
+  }
   if (result.failure) return {failure_text(result, load_file), {}, {}};
   const QString saved = text_of(saved_to);
   return {saved_text(saved, result.report), QString::fromStdString(tabvox::report_text(result.report)),

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "emulator.h"
+#include "loaded_table.h"
 
 // The window's calls into the conversion job, kept here so the core's interface meets the window
 // in one place.
@@ -18,8 +19,13 @@ struct Conversion_outcome {
   QString report;        // the whole report in words; empty when nothing was saved
   QString saved_folder;  // the folder the table was saved in; empty when nothing was saved
   bool warned = false;   // the report has warnings
+  // The table does not fit the source (most of its places fall outside console memory), so
+  // nothing was written; `text` says so and names what it fits.
+  bool misfit = false;
+  Emulator* fitting = nullptr;  // the one profile of `emulator_list` the misfit table fits best, if any
 };
 
-// Converts `load_file` into `save_file` (a failing entry is reported, never thrown).
-Conversion_outcome convert(Emulator* source, Emulator* target, MODE mode, const QString& load_file,
-                           const QString& save_file);
+// Converts `table` into `save_file` (a failing entry is reported, never thrown); `force` converts
+// a table that does not fit its source all the same.
+Conversion_outcome convert(tabvox::Loaded_table& table, Emulator* source, Emulator* target, MODE mode,
+                           const QString& save_file, bool force);

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "detection.h"
 #include "emulator.h"
 
 // Which profile of `emulator_list` a table looks made for, as the window shows it under the file
@@ -11,6 +12,6 @@ struct Table_guess {
   Emulator* only_fit = nullptr;  // the one best profile, when there is exactly one
 };
 
-// Reads `table` and scores every profile on it; the line warns when `source`, the chosen source,
-// scores clearly lower than the best.
-Table_guess guess_emulator(const QString& table, const Emulator* source);
+// What `detection` (none: the table cannot be read) says in words; the line warns when `source`,
+// the chosen source, scores clearly lower than the best.
+Table_guess guess_emulator(const tabvox::Detection* detection, const Emulator* source);

@@ -48,6 +48,7 @@ void Prompt_answerer::reset() {
   caption.clear();
   asked.clear();
   default_buttons.clear();
+  buttons.clear();
   titles.clear();
 }
 
@@ -59,6 +60,9 @@ void Prompt_answerer::answer() {
   asked << box->text();
   titles << box->windowTitle();
   default_buttons << (box->defaultButton() != nullptr ? box->defaultButton()->text() : QString());
+  QStringList captions;
+  for (QAbstractButton* button : box->buttons()) captions << button->text();
+  buttons << captions;
   QAbstractButton* chosen = box->escapeButton();
   for (QAbstractButton* button : box->buttons()) {
     if (!caption.isEmpty() && button->text() == caption) chosen = button;

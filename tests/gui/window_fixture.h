@@ -38,6 +38,7 @@ class Prompt_answerer : public QObject {
 
   QStringList asked;            // the text of each box answered, in order
   QStringList default_buttons;  // the caption of each one's default button
+  QList<QStringList> buttons;   // the captions of each one's buttons
   QStringList titles;
 
  private:
