@@ -277,6 +277,65 @@ class Convert_test : public Window_fixture {
     QVERIFY(details_font_is_fixed(box));
   }
 
+  // A table made for ePSXe 1.7.0 does not fit ePSXe 2.0.5: every place falls outside its memory.
+  void a_table_that_does_not_fit_its_source_is_asked_about_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("answer");  // empty: Escape
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QString>("converted_from");  // empty: nothing written
+    const QString made_for_170 = QStringLiteral(TABVOX_REAL_TABLES "01-psx-epsxe-armored-core.ct");
+    const QStringList with_use = {"Use ePSXe 1.7.0", "Convert Anyway", "Cancel"};
+    QTest::newRow("Cancel") << made_for_170 << "Cancel" << with_use << "";
+    QTest::newRow("Escape") << made_for_170 << "" << with_use << "";
+    QTest::newRow("Convert Anyway") << made_for_170 << "Convert Anyway" << with_use << "1";
+    QTest::newRow("Use the profile it fits") << made_for_170 << "Use ePSXe 1.7.0" << with_use << "7";
+    QTest::newRow("fitting none, Convert Anyway")
+        << QStringLiteral(TABVOX_REAL_TABLES "07-psx-epsxe-digimon-pal-german.ct") << "Convert Anyway"
+        << QStringList{"Convert Anyway", "Cancel"} << "1";
+  }
+  void a_table_that_does_not_fit_its_source_is_asked_about() {
+    QFETCH(QString, table);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, buttons);
+    QFETCH(QString, converted_from);
+    QFile::remove(input());
+    QVERIFY(QFile::copy(table, input()));
+    QFile::remove(path("out.ct"));
+    std::filesystem::path unused;
+    const tabvox::Job_result refusal =
+        tabvox::convert_file(emulator_list[0], emulator_list[11], RELATIVE, tabvox::path_from_text(input().toStdString()),
+                             unused, {.save = tabvox::Save_mode::dry_run, .candidates = emulator_list});
+    QVERIFY(refusal.failure && refusal.failure->stage == tabvox::Job_stage::check);
+
+    choose("1", "12");
+    panel().filename_load->setText(input());
+    panel().filename_save->setText(path("out.ct"));
+    prompts.answer_with(answer);
+    press_convert();
+    QCOMPARE(prompts.asked, QStringList{QDir::toNativeSeparators(input()) + ' ' +
+                                        QString::fromStdString(refusal.failure->reason) + ".\nNothing was written."});
+    QCOMPARE(prompts.titles, QStringList{"Tabvox"});
+    QCOMPARE(prompts.default_buttons, QStringList{"Cancel"});
+    QStringList shown = prompts.buttons.value(0);
+    shown.sort();
+    buttons.sort();
+    QCOMPARE(shown, buttons);
+    QCOMPARE(panel().combobox_from->currentData().toString(), answer.startsWith("Use") ? "7" : "1");
+    if (converted_from.isEmpty()) {
+      QVERIFY(!QFile::exists(path("out.ct")));
+      QVERIFY(message_boxes().isEmpty());
+      return;
+    }
+    // As the core converts it, from the source chosen or the one the table fits.
+    std::filesystem::path expected = tabvox::path_from_text(path("expected.ct").toStdString());
+    const tabvox::Job_result job =
+        tabvox::convert_file(emulator_list[std::size_t(converted_from.toInt() - 1)], emulator_list[11], RELATIVE,
+                             tabvox::path_from_text(input().toStdString()), expected, {.force = true});
+    QVERIFY(job.saved);
+    QCOMPARE(read_file(path("out.ct")), read_file(path("expected.ct")));
+    QCOMPARE(message_boxes().front()->icon(), job.report.warnings.empty() ? QMessageBox::NoIcon : QMessageBox::Warning);
+  }
+
   void derived_name_follows_the_current_input() {
     QVERIFY(QFile::copy(TABVOX_SAMPLE, path("first.ct")));
     QVERIFY(QFile::copy(TABVOX_SAMPLE, path("second.ct")));

@@ -81,6 +81,32 @@ class Detection_test : public Window_fixture {
     QCOMPARE(panel().detection->text(), QString());
   }
 
+  // The window keeps the table it read until the path or the file changes: a file rewritten
+  // behind its back, to the same size and time, is not read again for another source.
+  void the_table_is_read_again_only_when_its_file_changes() {
+    const QString kept = path("kept.ct");
+    QFile::remove(kept);
+    QVERIFY(QFile::copy(table("sample"), kept));
+    panel().filename_load->setText(kept);
+    const QString first = panel().detection->text();
+    QCOMPARE(first, QStringLiteral("Looks made for ePSXe 2.0.5 (4 of 4 entries)"));
+
+    const QDateTime changed = QFileInfo(kept).lastModified();
+    QByteArray other = read_file(kept).replace("ePSXe.exe", "other.exe");  // the same length
+    QVERIFY(write_file(kept, other));
+    QFile file(kept);
+    QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(changed, QFileDevice::FileModificationTime));
+    file.close();
+    select(panel().combobox_from, "2");
+    QVERIFY2(panel().detection->text().startsWith(first), qPrintable(panel().detection->text()));
+
+    QVERIFY(file.open(QIODevice::ReadWrite) &&
+            file.setFileTime(changed.addSecs(5), QFileDevice::FileModificationTime));
+    file.close();
+    select(panel().combobox_from, "3");
+    QVERIFY2(!panel().detection->text().startsWith(first), qPrintable(panel().detection->text()));
+  }
+
   // The line is read as part of the form, not as small print.
   void the_line_looks_like_body_text() {
     select(panel().combobox_from, "1");

@@ -91,6 +91,25 @@ class Profiles_test : public Window_fixture {
     QVERIFY(message_boxes().isEmpty());
   }
 
+  // The table is told anew against the new profiles, even after a conversion rewrote the
+  // document it was read into.
+  void reloading_tells_the_table_anew() {
+    QFile::remove(path("game.ct"));
+    QVERIFY(QFile::copy(TABVOX_SAMPLE, path("game.ct")));
+    choose("1", "12");
+    panel().filename_load->setText(path("game.ct"));
+    press_convert();
+    QVERIFY(QFile::exists(path("game_converted.ct")));
+    for (QMessageBox* box : message_boxes()) box->close();
+    // A copy of ePSXe 2.0.5 under another name fits the table as well.
+    write_file(profiles_file(), "[[emulator]]\nkey = 'mine'\nname = 'ePSXe'\nversion = 'mine'\nconsole = 'PSX'\n"
+                                "kind = 'static'\npointer = '\"ePSXe.exe\"+4E8E8'\naddress = 0xD12020\n"
+                                "module_base = 0x290000\n");
+    trigger(QStringLiteral("Reload Profiles"));
+    QVERIFY(message_boxes().isEmpty());
+    QCOMPARE(panel().detection->text(), QStringLiteral("Could be ePSXe 2.0.5 or mine"));
+  }
+
   void reloading_keeps_the_choices_still_there() {
     use_profiles_file(user_profile("duck-ram", "0.1"));
     new_window();
