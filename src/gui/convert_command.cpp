@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 #include "message_box.h"
 #include "profile_label.h"
 #include "table_conversion.h"
@@ -45,28 +47,21 @@ Emulator* offered_instead(Emulator* fitting, const Convert_request& request) {
   return fitting;
 }
 
-}  // namespace
-
-void run_convert_command(Convert_request request, QWidget* window, Kept_table& table,
-                         const std::function<void(Emulator*)>& show_source) {
-  if (const QString missing = missing_choice(request); !missing.isEmpty()) {
-    show_message(window, missing);
-    return;
-  }
-  const QString save_file = output_path(request);
-  const bool asked_already = request.save_confirmed && save_file == request.save_file;
-  if (!asked_already && !confirm_replace(window, save_file, request.load_file)) return;
+// Converts, and asks what to do when the table does not fit its source: convert it all the same,
+// or from the profile it fits (shown in the source picker by `show_source`). None when the user
+// cancels.
+std::optional<Conversion_outcome> convert_asking(Convert_request request, const QString& save_file, QWidget* window,
+                                                 Kept_table& table, const std::function<void(Emulator*)>& show_source) {
   bool force = false;
-  Conversion_outcome outcome;
   while (true) {
     // A target that takes only relative addresses never reads the mode.
-    outcome = convert(table.for_conversion(request.load_file), request.source, request.target,
-                      request.mode.value_or(RELATIVE), save_file, force);
-    if (!outcome.misfit) break;
+    Conversion_outcome outcome = convert(table.for_conversion(request.load_file), request.source, request.target,
+                                         request.mode.value_or(RELATIVE), save_file, force);
+    if (!outcome.misfit) return outcome;
     Emulator* fitting = offered_instead(outcome.fitting, request);
     switch (ask_about_misfit(window, outcome.text, fitting == nullptr ? QString() : profile_label(fitting))) {
       case Misfit_answer::cancel:
-        return;
+        return std::nullopt;
       case Misfit_answer::convert_anyway:
         force = true;
         break;
@@ -76,9 +71,24 @@ void run_convert_command(Convert_request request, QWidget* window, Kept_table& t
         break;
     }
   }
-  if (outcome.saved_folder.isEmpty()) {
-    show_message(window, outcome.text);
+}
+
+}  // namespace
+
+void run_convert_command(const Convert_request& request, QWidget* window, Kept_table& table,
+                         const std::function<void(Emulator*)>& show_source) {
+  if (const QString missing = missing_choice(request); !missing.isEmpty()) {
+    show_message(window, missing);
+    return;
+  }
+  const QString save_file = output_path(request);
+  const bool asked_already = request.save_confirmed && save_file == request.save_file;
+  if (!asked_already && !confirm_replace(window, save_file, request.load_file)) return;
+  const std::optional<Conversion_outcome> outcome = convert_asking(request, save_file, window, table, show_source);
+  if (!outcome) return;
+  if (outcome->saved_folder.isEmpty()) {
+    show_message(window, outcome->text);
   } else {
-    show_saved(window, {outcome.text, outcome.report, outcome.saved_folder, outcome.warned});
+    show_saved(window, {outcome->text, outcome->report, outcome->saved_folder, outcome->warned});
   }
 }

@@ -12,5 +12,5 @@
 // existing file is replaced, converts `table` (the chosen input, read once), and shows the outcome
 // in a message box over `window`. A table that does not fit its source is asked about; when the
 // user picks the profile it fits instead, `show_source` shows that choice in the source picker.
-void run_convert_command(Convert_request request, QWidget* window, Kept_table& table,
+void run_convert_command(const Convert_request& request, QWidget* window, Kept_table& table,
                          const std::function<void(Emulator*)>& show_source);

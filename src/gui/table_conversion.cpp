@@ -95,11 +95,14 @@ Conversion_outcome convert(tabvox::Loaded_table& table, Emulator* source, Emulat
   const QString load_file = text_of(table.path());
   if (result.failure && result.failure->stage == tabvox::Job_stage::check) {
     const bool one_best = result.detection && result.detection->best.size() == 1;
-    return {misfit_text(load_file, result.failure->reason), {}, {}, false, true,
-            one_best ? result.detection->best.front() : nullptr};
+    return {.text = misfit_text(load_file, result.failure->reason),
+            .misfit = true,
+            .fitting = one_best ? result.detection->best.front() : nullptr};
   }
-  if (result.failure) return {failure_text(result, load_file), {}, {}};
+  if (result.failure) return {.text = failure_text(result, load_file)};
   const QString saved = text_of(saved_to);
-  return {saved_text(saved, result.report), QString::fromStdString(tabvox::report_text(result.report)),
-          QFileInfo(saved).absolutePath(), !result.report.warnings.empty()};
+  return {.text = saved_text(saved, result.report),
+          .report = QString::fromStdString(tabvox::report_text(result.report)),
+          .saved_folder = QFileInfo(saved).absolutePath(),
+          .warned = !result.report.warnings.empty()};
 }

@@ -16,9 +16,9 @@ struct Conversion_outcome {
   // The success text with the whole saved path in the platform's separators, the summary line
   // and the first warnings, or what could not be read, written or converted.
   QString text;
-  QString report;        // the whole report in words; empty when nothing was saved
-  QString saved_folder;  // the folder the table was saved in; empty when nothing was saved
-  bool warned = false;   // the report has warnings
+  QString report{};        // the whole report in words; empty when nothing was saved
+  QString saved_folder{};  // the folder the table was saved in; empty when nothing was saved
+  bool warned = false;     // the report has warnings
   // The table does not fit the source (most of its places fall outside console memory), so
   // nothing was written; `text` says so and names what it fits.
   bool misfit = false;
