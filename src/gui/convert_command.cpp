@@ -1,6 +1,5 @@
 #include "convert_command.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <optional>
@@ -30,14 +29,9 @@ QString with_table_extension(const QString& path) {
   return path + QStringLiteral(".ct");
 }
 
-// A relative name is taken beside the input, where an output without a name goes too, and not in
-// whatever folder the window was started from.
 QString output_path(const Convert_request& request) {
   if (request.save_file.isEmpty()) return derived_save_path(request.load_file);
-  const QString named = QDir::isAbsolutePath(request.save_file)
-                            ? request.save_file
-                            : QFileInfo(request.load_file).dir().filePath(request.save_file);
-  return with_table_extension(named);
+  return with_table_extension(beside_input(request.save_file, request.load_file));
 }
 
 // The profile a table that does not fit its source may be converted from instead: one that fits

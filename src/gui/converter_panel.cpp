@@ -137,7 +137,8 @@ void browse_for_input(const Converter_panel& panel) {
 // Saving starts from the output named so far, else beside the input under the derived name.
 void browse_for_output(const Converter_panel& panel) {
   const QString input = panel.filename_load->text();
-  const QString output = panel.filename_save->text();
+  const QString named = panel.filename_save->text();
+  const QString output = named.isEmpty() ? QString() : beside_input(named, input);
   Table_file_dialog* dialog = showLoadFileWindow(save_title, save_confirm, panel.filename_save, false);
   dialog->set_input(input);
   if (!output.isEmpty()) {
@@ -160,7 +161,9 @@ Emulator* selected_profile(const QComboBox* picker) {
   return nullptr;
 }
 
-void choose_source(const Converter_panel& panel, const Emulator* source) { select_profile(panel.combobox_from, source); }
+void choose_source(const Converter_panel& panel, const Emulator* source) {
+  select_profile(panel.combobox_from, source);
+}
 
 Convert_request panel_request(const Converter_panel& panel) {
   const QString save_file = panel.filename_save->text();

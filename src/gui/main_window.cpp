@@ -101,7 +101,8 @@ Main_window::Main_window(QWidget* form) : form(form), panel_(find_panel(form, &t
 // The button and Enter in either path box hand the panel's choices to the Convert command.
 void Main_window::connect_convert() {
   const auto run = [this] {
-    run_convert_command(panel_request(panel_), this, table, [this](Emulator* source) { choose_source(panel_, source); });
+    run_convert_command(panel_request(panel_), this, table,
+                        [this](Emulator* source) { choose_source(panel_, source); });
   };
   connect(panel_.convert, &QPushButton::clicked, this, run);
   connect(panel_.filename_load, &QLineEdit::returnPressed, this, run);
@@ -114,7 +115,8 @@ void Main_window::connect_convert() {
 
 void Main_window::choose_table(const QString& path) {
   panel_.filename_load->setText(path);
-  if (!QFileInfo(path).isFile()) panel_.status->setText(QStringLiteral("%1 was not found.").arg(QFileInfo(path).fileName()));
+  const QFileInfo table(path);
+  if (!table.isFile()) panel_.status->setText(QStringLiteral("%1 was not found.").arg(table.fileName()));
 }
 
 QLineEdit* Main_window::box_at(const QPoint& position) const {

@@ -84,7 +84,8 @@ bool confirm_replace(QWidget* parent, const QString& path, const QString& input)
 Misfit_answer ask_about_misfit(QWidget* parent, const QString& text, const QString& fitting) {
   QMessageBox box(parent);
   dress(box, QMessageBox::Warning, text);
-  QPushButton* use = fitting.isEmpty() ? nullptr : box.addButton(QStringLiteral("Use %1").arg(fitting), QMessageBox::AcceptRole);
+  QPushButton* use =
+      fitting.isEmpty() ? nullptr : box.addButton(QStringLiteral("Use %1").arg(fitting), QMessageBox::AcceptRole);
   QPushButton* anyway = box.addButton(QStringLiteral("Convert Anyway"), QMessageBox::DestructiveRole);
   QPushButton* cancel = box.addButton(QMessageBox::Cancel);
   box.setDefaultButton(cancel);

@@ -87,6 +87,11 @@ QString derived_save_path(const QString& load_file) {
   return text_of(tabvox::derived_save_path(file_path_of(load_file)));
 }
 
+QString beside_input(const QString& save_file, const QString& load_file) {
+  if (QDir::isAbsolutePath(save_file)) return save_file;
+  return QFileInfo(load_file).dir().filePath(save_file);
+}
+
 Conversion_outcome convert(tabvox::Loaded_table& table, Emulator* source, Emulator* target, MODE mode,
                            const QString& save_file, bool force) {
   std::filesystem::path saved_to = file_path_of(save_file);

@@ -11,6 +11,10 @@
 // Where the job saves when no output path is given ("game.ct" -> "game_converted.ct").
 QString derived_save_path(const QString& load_file);
 
+// Where a "Save as" name points: a relative one is beside `load_file`, where the derived name goes
+// too, and not in whatever folder the window was started from.
+QString beside_input(const QString& save_file, const QString& load_file);
+
 // What a conversion tells the user.
 struct Conversion_outcome {
   // The success text with the whole saved path in the platform's separators, the summary line

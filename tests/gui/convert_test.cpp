@@ -302,9 +302,10 @@ class Convert_test : public Window_fixture {
     QVERIFY(QFile::copy(table, input()));
     QFile::remove(path("out.ct"));
     std::filesystem::path unused;
+    const std::filesystem::path table_path = tabvox::path_from_text(input().toStdString());
     const tabvox::Job_result refusal =
-        tabvox::convert_file(emulator_list[0], emulator_list[11], RELATIVE, tabvox::path_from_text(input().toStdString()),
-                             unused, {.save = tabvox::Save_mode::dry_run, .candidates = emulator_list});
+        tabvox::convert_file(emulator_list[0], emulator_list[11], RELATIVE, table_path, unused,
+                             {.save = tabvox::Save_mode::dry_run, .candidates = emulator_list});
     QVERIFY(refusal.failure && refusal.failure->stage == tabvox::Job_stage::check);
 
     choose("1", "12");
