@@ -329,9 +329,10 @@ class Convert_test : public Window_fixture {
     }
     // As the core converts it, from the source chosen or the one the table fits.
     std::filesystem::path expected = tabvox::path_from_text(path("expected.ct").toStdString());
-    const tabvox::Job_result job =
-        tabvox::convert_file(emulator_list[std::size_t(converted_from.toInt() - 1)], emulator_list[11], RELATIVE,
-                             tabvox::path_from_text(input().toStdString()), expected, {.force = true});
+    tabvox::Job_options forced;
+    forced.force = true;
+    const tabvox::Job_result job = tabvox::convert_file(emulator_list[std::size_t(converted_from.toInt() - 1)],
+                                                        emulator_list[11], RELATIVE, table_path, expected, forced);
     QVERIFY(job.saved);
     QCOMPARE(read_file(path("out.ct")), read_file(path("expected.ct")));
     QCOMPARE(message_boxes().front()->icon(), job.report.warnings.empty() ? QMessageBox::NoIcon : QMessageBox::Warning);
