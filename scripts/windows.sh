@@ -15,20 +15,8 @@ tinyxml2_source="$(bash scripts/tinyxml2_source.sh)"
 cmake --preset windows -DTABVOX_TINYXML2_SOURCE="$tinyxml2_source" >/dev/null
 cmake --build --preset windows
 
-# Headless and quiet; no prompts for the .NET and HTML engines the converter never uses.
-unset DISPLAY WAYLAND_DISPLAY
-export WINEPREFIX="$PWD/build/windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# wine reads the command line's bytes in the locale's encoding: UTF-8, as the file names below.
-export LC_ALL=C.UTF-8
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver64
-[[ -x "$wine" ]] || wine="$(command -v wine64 || command -v wine)"
-[[ -x "$wineserver" ]] || wineserver="$(command -v wineserver)"
-trap '"$wineserver" -k 2>/dev/null || true' EXIT
-[[ -d "$WINEPREFIX" ]] || "$wine" wineboot --init >/dev/null 2>&1
-# A new prefix goes on settling after wineboot returns, and a server that stops in between drops
-# the next program ("wine client error: recvmsg"): wait until it is done.
-"$wineserver" -w
+source scripts/wine_env.sh
+source scripts/checks.sh
 
 # A suite that wine itself dropped is run once more; a failing test fails both times.
 ctest --preset windows || ctest --preset windows --rerun-failed
@@ -39,21 +27,9 @@ cases="$PWD/build/windows/cli-cases"
 rm -rf "$cases"
 mkdir -p "$cases"
 cd "$cases"
-passed=0
-failed=0
-
-check() {  # check NAME CONDITION...: records whether the condition held
-  local name="$1"
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-    echo "ok   $name"
-  else
-    failed=$((failed + 1))
-    echo "FAIL $name" >&2
-    echo "  stdout: $(cat out)" >&2
-    echo "  stderr: $(cat err)" >&2
-  fi
+explain_failure() {  # what the last run printed
+  echo "  stdout: $(cat out)" >&2
+  echo "  stderr: $(cat err)" >&2
 }
 
 # convert RUN ARGUMENTS...: runs the converter, keeping stdout, stderr and the exit status
@@ -89,7 +65,13 @@ check "keeps what was at the output" test "$(cat broken_converted.ct)" = kept
 
 printf 'not a table' >text.ct
 convert --from epsxe205 --to duckstation text.ct
-check "refuses a file that is not XML" grep -q 'text.ct: not well-formed XML' err
+check "refuses a file that is not XML" grep -q 'text.ct: line 1: not well-formed XML' err
+
+cp game.ct first.ct
+cp game.ct FIRST.cta
+convert --from epsxe205 --to duckstation first.ct FIRST.cta
+check "never writes one output twice, whatever the letter case" \
+  grep -q 'FIRST.cta: not saved: FIRST_converted.ct: it was already written for an earlier input' err
 
 folder="Tabellen für Jürgen 测试"
 mkdir "$folder"
@@ -102,5 +84,4 @@ check "prints the non-ASCII name" grep -q 'Spiel für Jürgen_converted.ct' out
 convert --from 1 --to 19 game.ct
 check "a usage error exits with 2" test "$status" -eq 2
 
-echo "tabvox-convert.exe: $passed passed, $failed failed"
-((failed == 0))
+checks_done tabvox-convert.exe

@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 
+#include "any_emulator.h"
 #include "path_text.h"
 #include "profiles_file.h"
 #include "profiles_source.h"
@@ -20,11 +21,13 @@ constexpr const char* description =
     "work with another: every entry's address is rewritten for the target profile.";
 
 constexpr const char* footer =
-    "Profiles (P): an id or a key; --list shows them all, the catalogue's 1..18 and then those of\n"
+    "Profiles (P): an id or a key; --list shows them all, the catalogue's 1..19 and then those of\n"
     "the profiles file (--profiles, else $XDG_CONFIG_HOME/tabvox/profiles.toml or\n"
     "~/.config/tabvox/profiles.toml when it exists). --from auto picks, for each input, the one\n"
     "profile --detect names.\n"
-    "--mode is required for a static-address target and ignored for a relative-address one.\n"
+    "--to any writes a table for every emulator of the source's console: its first entry, ticked\n"
+    "first in the memory editor, finds console memory. --from any reads such a table back.\n"
+    "--mode is required for a static-address target and ignored for a relative-address one or any.\n"
     "Without -o, game.ct is saved as game_converted.ct beside it; an existing file is replaced\n"
     "only after the whole table converted and was written.\n"
     "A table most of whose entries fall outside the source's console memory was made for another\n"
@@ -42,6 +45,7 @@ constexpr const char* footer =
     "  tabvox-convert --detect game.ct\n"
     "  tabvox-convert --from auto --to duckstation game.ct\n"
     "  tabvox-convert --from epsxe205 --to duckstation game.ct\n"
+    "  tabvox-convert --from epsxe205 --to any game.ct\n"
     "  tabvox-convert --from 1 --to 2 --mode static -o game_epsxe202.ct game.ct\n"
     "  tabvox-convert --from desmume --to melonds *.ct";
 
@@ -55,7 +59,7 @@ class Formatter : public CLI::Formatter {
   std::string make_usage(const CLI::App* /*app*/, std::string /*name*/) const override {
     return std::string("\nUsage:\n  ") + program + " --list | --print-profiles\n  " + program +
            " --detect INPUT...\n  " + program +
-           " --from P|auto --to P [--mode static|relative] [-o OUTPUT] [--dry-run]\n"
+           " --from P|auto|any --to P|any [--mode static|relative] [-o OUTPUT] [--dry-run]\n"
            "                 [--force] [--report text|json] INPUT...\n"
            "Each form also takes --profiles FILE; --from auto detects each input's source.\n";
   }
@@ -77,16 +81,22 @@ Conversion_request checked_request(const std::string& from, const std::string& t
                                    const std::string& output, bool output_given, const std::vector<std::string>& inputs,
                                    const Profile_list& profiles) {
   if (from.empty() || to.empty()) throw Usage_error{"--from and --to are both required to convert"};
-  Emulator* source = from == automatic_source ? nullptr : profile_of(from, "--from", profiles);
-  Emulator* target = profile_of(to, "--to", profiles);
+  if (from == any_key && to == any_key) throw Usage_error{"--from any needs an emulator profile for --to"};
+  const bool named_source = from != automatic_source && from != any_key;
+  Emulator* source = named_source ? profile_of(from, "--from", profiles) : nullptr;
+  Emulator* target = to == any_key ? nullptr : profile_of(to, "--to", profiles);
+  // The any-profile is that of the console on the other side.
+  if (from == any_key) source = profiles.any_for(target->get_console_name());
+  if (to == any_key && source != nullptr) target = profiles.any_for(source->get_console_name());
   if (source != nullptr && !source->same_console(*target)) {
     throw Usage_error{"profiles of different consoles: " + label(source) + " and " + label(target)};
   }
   Conversion_request request;
   request.from = source;
   request.to = target;
-  request.candidates = profiles.all();
-  if (target->is_static()) {
+  if (target == nullptr) request.any_targets = &profiles;
+  request.candidates = target != nullptr ? profiles.detection_candidates(target) : profiles.all();
+  if (target != nullptr && target->is_static()) {
     if (mode.empty()) {
       throw Usage_error{"--mode static|relative is required for the static-address target " + label(target)};
     }
@@ -118,8 +128,10 @@ Command parse_arguments(int argc, const char* const* argv, std::ostream& out, st
           ->option_text("FILE");
   app.add_flag("--print-profiles", print_profiles, "Print every profile in the profiles file's format and exit");
   app.add_flag("--detect", detect, "Tell which profile each INPUT looks made for, and exit");
-  app.add_option("--from", from, "Profile the tables were made for, or auto to detect it")->option_text("P|auto");
-  app.add_option("--to", to, "Profile to convert them to")->option_text("P");
+  app.add_option("--from", from, "Profile the tables were made for, auto to detect it, or any")
+      ->option_text("P|auto|any");
+  app.add_option("--to", to, "Profile to convert them to, or any: the table finds console memory itself")
+      ->option_text("P|any");
   app.add_option("--mode", mode, "Address form written for a static-address target")
       ->option_text("static|relative")
       ->check(CLI::IsMember({"static", "relative"}));

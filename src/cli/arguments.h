@@ -20,11 +20,13 @@ enum class Report_form { none, text, json };
 
 struct Conversion_request {
   Emulator* from = nullptr;  // nullptr for --from auto: each input's source is detected among `candidates`
-  Emulator* to = nullptr;
-  // Every profile: an automatic source is one of them, and a table that does not fit its source
-  // is told which of them it fits.
+  Emulator* to = nullptr;    // nullptr only for --from auto --to any: see `any_targets`
+  // --from auto --to any: each input's target is the any-profile of its detected source's console.
+  const Profile_list* any_targets = nullptr;
+  // Every profile (and the any-profile of the target's console): an automatic source is one of
+  // them, and a table that does not fit its source is told which of them it fits.
   std::vector<Emulator*> candidates;
-  MODE mode = RELATIVE;  // always RELATIVE for a relative-address target
+  MODE mode = RELATIVE;  // always RELATIVE for a relative-address target and for any
   std::filesystem::path output;  // empty: each output path is derived from its input
   std::vector<std::filesystem::path> inputs;
   bool dry_run = false;  // check and report everything, write nothing

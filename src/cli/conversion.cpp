@@ -2,13 +2,16 @@
 
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "any_emulator.h"
 #include "conversion_job.h"
 #include "loaded_table.h"
 #include "detection_report.h"
+#include "file_system.h"
 #include "path_text.h"
 #include "report_json.h"
 #include "report_text.h"
@@ -41,7 +44,7 @@ Emulator* detected_source(const Conversion_request& request, Loaded_table& table
     const std::string found =
         detection.best.empty() ? "no emulator profile fits" : "it could be " + detection_text(detection);
     result = refused(Job_stage::convert, table.path(), "not converted: " + found + "; name its source with --from");
-  } else if (!detection.best.front()->same_console(*request.to)) {
+  } else if (request.to != nullptr && !detection.best.front()->same_console(*request.to)) {
     const Emulator* source = detection.best.front();
     result = refused(Job_stage::convert, table.path(),
                      "not converted: it looks made for " + source->get_key() + " (" + source->get_name() + " " +
@@ -54,17 +57,24 @@ Emulator* detected_source(const Conversion_request& request, Loaded_table& table
   return nullptr;
 }
 
-// Reads the input once; the detection of an automatic source and the conversion both use it.
+// --to any: the any-profile, or none yet when the source is still to be detected.
+bool is_any_target(const Emulator* target) { return target == nullptr || is_any_profile(*target); }
+
+// Reads the input once; the detection of an automatic source and the conversion both use it. An
+// any target is that of the source's console.
 Job_result converted(const Conversion_request& request, const fs::path& input, fs::path output, Emulator*& source,
-                     std::ostream& results) {
-  Loaded_table table = Loaded_table::from_file(input);
-  if (!table.loaded()) return refused(Job_stage::load, input, table.problem());
-  Job_result result;
-  if (source == nullptr && (source = detected_source(request, table, result, results)) == nullptr) return result;
-  const Job_options options{request.dry_run ? Save_mode::dry_run : Save_mode::write, request.force,
-                            request.candidates};
+                     Emulator*& target, std::ostream& results) {
   try {
-    return tabvox::convert_table(table, source, request.to, request.mode, output, options);
+    Loaded_table table = Loaded_table::from_file(input);
+    if (!table.loaded()) return refused(Job_stage::load, input, table.problem());
+    Job_result result;
+    if (source == nullptr && (source = detected_source(request, table, result, results)) == nullptr) return result;
+    if (target == nullptr) target = request.any_targets->any_for(source->get_console_name());
+    const Job_options options{request.dry_run ? Save_mode::dry_run : Save_mode::write, request.force,
+                              request.candidates};
+    return tabvox::convert_table(table, source, target, request.mode, output, options);
+  } catch (const std::bad_alloc&) {
+    return refused(Job_stage::convert, input, "not enough memory to convert it");
   } catch (const std::exception& e) {
     return refused(Job_stage::convert, input, e.what());
   }
@@ -102,26 +112,35 @@ int convert_inputs(const Conversion_request& request, std::ostream& out, std::os
 
   bool all_saved = true;
   std::vector<Report_input> reported;
-  // Full paths written so far: no input overwrites another's output ("a.ct", "a.cta"), and no
-  // input is read after an earlier one replaced it ("a.ct", "a_converted.ct"). A dry run writes
-  // nothing, so it has nothing to guard.
-  std::set<fs::path> written;
+  // The files written so far: no input overwrites another's output ("a.ct", "a.cta", also by
+  // way of a folder link), and no input is read after an earlier one replaced it ("a.ct",
+  // "a_converted.ct"). A dry run writes nothing, so it has nothing to guard.
+  std::set<file_system::File_identity> written;
+  const auto was_written = [&written](const fs::path& path) {
+    const auto identity = file_system::file_identity(path);
+    return identity && written.count(*identity) != 0;
+  };
   for (const fs::path& input : request.inputs) {
     const std::string input_text = path_text(input);
     const fs::path output = request.output.empty() ? tabvox::derived_save_path(input) : request.output;
     Emulator* source = request.from;
+    Emulator* target = request.to;
     Job_result result;
-    if (written.count(full_path(output)) != 0) {
+    if (request.output.empty() && file_system::is_system_path(input)) {
+      result = refused(Job_stage::load, input, "not converted: an input under /dev or /proc needs -o OUTPUT");
+    } else if (was_written(output)) {
       result = refused(Job_stage::save, output, "it was already written for an earlier input");
-    } else if (written.count(full_path(input)) != 0) {
+    } else if (was_written(input)) {
       result = refused(Job_stage::load, input, "not converted: it was replaced by the output of an earlier input");
     } else {
-      result = converted(request, input, output, source, results);
+      result = converted(request, input, output, source, target, results);
     }
 
     if (!result.failure) {
       // A dry run replaces nothing, so a later input that an earlier one would have replaced is still read.
-      if (!request.dry_run) written.insert(full_path(output));
+      if (const auto identity = file_system::file_identity(output); identity && !request.dry_run) {
+        written.insert(*identity);
+      }
       results << input_text << (request.dry_run ? ": would be saved to " : ": saved to ")
               << path_text(full_path(output)) << '\n';
       print_warnings(input_text, result.report, err);
@@ -133,8 +152,10 @@ int convert_inputs(const Conversion_request& request, std::ostream& out, std::os
     if (request.report == Report_form::text && loaded) out << report_text(result.report);
     if (request.report == Report_form::json) {
       reported.push_back({input_text, loaded ? std::optional(path_text(full_path(output))) : std::nullopt,
-                          source != nullptr ? source->get_key() : "auto", request.to->get_key(), request.mode,
-                          request.dry_run, std::move(result)});
+                          source != nullptr ? source->get_key() : "auto",
+                          target != nullptr ? target->get_key() : any_key,
+                          is_any_target(target) ? std::nullopt : std::optional(request.mode), request.dry_run,
+                          std::move(result)});
     }
   }
   if (request.report == Report_form::json) out << json_report(reported) << '\n';

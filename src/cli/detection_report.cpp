@@ -2,6 +2,8 @@
 
 #include <tinyxml2.h>
 
+#include <new>
+
 #include "arguments.h"
 #include "path_text.h"
 #include "table_file.h"
@@ -20,7 +22,11 @@ Table_detection detect_table(const std::filesystem::path& input, const std::vect
   tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
   Table_detection result;
   result.problem = load_table(document, input);
-  if (result.problem.empty()) result.detection = detect_emulator(document, profiles);
+  try {
+    if (result.problem.empty()) result.detection = detect_emulator(document, profiles);
+  } catch (const std::bad_alloc&) {
+    result.problem = "not enough memory to look at its entries";
+  }
   return result;
 }
 

@@ -24,7 +24,7 @@ int run(int argc, const char* const* argv) {
       std::cout << tabvox::profiles_file_text(command.profiles->all());
       return exit_converted;
     case Command::detect:
-      return detect_inputs(command.request.inputs, command.profiles->all(), std::cout, std::cerr);
+      return detect_inputs(command.request.inputs, command.profiles->detection_candidates(), std::cout, std::cerr);
     case Command::convert:
       return convert_inputs(command.request, std::cout, std::cerr);
     case Command::finish:

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "entry_markup.h"
 #include "entry_walk.h"
 #include "report_builder.h"
 
@@ -31,8 +32,12 @@ Base_manager::~Base_manager() {
 tabvox::Report Base_manager::convert(tinyxml2::XMLDocument* document) {
   if (!source->same_console(*target)) throw std::string("Unmatched Console Type");
   tabvox::Report_builder report(*source, *target, mode);
+  source->remove_own_entries(*document);
   convert_code(tabvox::table_entries(*document), report);
-  return report.finish(*document);
+  tabvox::Report result = report.finish(*document);
+  // A table with failing entries is not saved: it gets nothing more.
+  if (result.count(tabvox::Entry_status::failed) == 0) target->add_own_entries(*document);
+  return result;
 }
 
 void Base_manager::convert_code(XMLElement* entries, tabvox::Report_builder& report) {
@@ -44,6 +49,7 @@ void Base_manager::convert_code(XMLElement* entries, tabvox::Report_builder& rep
 void Base_manager::convert_entry(XMLElement* entry, tabvox::Report_builder& report) {
   tabvox::Entry_outcome outcome;
   try {
+    tabvox::refuse_markup_in_texts(entry);
     outcome = target->convert(entry, source, mode);
   } catch (const std::exception&) {
     report.failed(entry);
@@ -54,6 +60,6 @@ void Base_manager::convert_entry(XMLElement* entry, tabvox::Report_builder& repo
 
 std::vector<Emulator*> Base_manager::get_all_emulator() {
   std::vector<Emulator*> all;
-  for (int id = EPSXE_205; id <= MELONDS_093; ++id) all.push_back(Emulator::get_instance(static_cast<EMU_ID>(id)));
+  for (int id = EPSXE_205; id <= last_catalogue_id; ++id) all.push_back(Emulator::get_instance(static_cast<EMU_ID>(id)));
   return all;
 }

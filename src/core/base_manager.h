@@ -13,7 +13,8 @@ namespace tabvox {
 class Report_builder;
 }
 
-// Walks a cheat table and has the target profile rewrite every entry, nested ones first.
+// Walks a cheat table and has the target profile rewrite every entry, nested ones first; around
+// the walk, the source removes the entries only its tables hold and the target adds its own.
 // Borrows its profiles; both must outlive it.
 class Base_manager {
  public:

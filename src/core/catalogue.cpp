@@ -38,9 +38,13 @@ constexpr Catalogue_row catalogue[] = {
     {DESMUME_0911_X64, "desmume", true, "DeSmuME", "0.9.11_x64", NDS, 0x145411250, 0x140000000,
      R"("DeSmuME_0.9.11_x64.exe"+44A828)"},
     {MELONDS_093, "melonds", false, "melonDS", "0.9.3", NDS, 0, 0, R"("melonDS.exe"+1BBB148)"},
+    // Every Duckstation since mid-2022 exports RAM, the pointer to console memory; the memory
+    // editor resolves the bare name to that export, whatever the executable is called.
+    {DUCKSTATION_RAM, "duckstation-ram", false, "Duckstation", "0.1-5029 and later (exported RAM)", PSX, 0, 0, "RAM"},
 };
 
 constexpr std::uint32_t catalogue_size = std::size(catalogue);
+static_assert(catalogue_size == last_catalogue_id, "one catalogue row for every built-in id");
 
 }  // namespace
 

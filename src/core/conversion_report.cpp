@@ -62,6 +62,7 @@ std::string_view kind_name(Warning_kind kind) {
     case Warning_kind::pointer_path: return "pointer-path";
     case Warning_kind::script: return "script";
     case Warning_kind::user_symbols: return "user-symbols";
+    case Warning_kind::other_module: return "other-module";
   }
   return "";
 }

@@ -53,7 +53,14 @@ struct Entry_record {
   std::optional<std::int64_t> location;  // the raw code of a converted entry, when known
 };
 
-enum class Warning_kind : std::uint8_t { outside_memory, source_mismatch, pointer_path, script, user_symbols };
+enum class Warning_kind : std::uint8_t {
+  outside_memory,
+  source_mismatch,
+  pointer_path,
+  script,
+  user_symbols,
+  other_module,
+};
 
 struct Warning {
   Warning_kind kind{};

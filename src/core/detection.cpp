@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "address_text.h"
+#include "any_emulator.h"
+#include "console_ram_text.h"
 #include "entry_walk.h"
 
 namespace tabvox {
@@ -17,11 +19,16 @@ namespace {
 struct Table_addresses {
   std::vector<std::string> plain;    // Address texts of the plain entries that take part
   std::vector<std::string> pointer;  // Address texts of the pointer entries
+  std::size_t console_ram = 0;       // plain entries written for any emulator, against consoleRAM
 
   void add(std::string text, bool is_pointer) {
     if (is_pointer) {
       pointer.push_back(std::move(text));
-    } else if (!is_parent_relative(text) && !is_symbol_based(text)) {
+    } else if (is_parent_relative(text)) {
+      return;
+    } else if (is_console_ram_based(text)) {
+      ++console_ram;
+    } else if (!is_symbol_based(text)) {
       plain.push_back(std::move(text));
     }
   }
@@ -60,6 +67,7 @@ bool inside_console_memory(const std::string& text, Emulator* profile) {
 }
 
 std::size_t score_of(const Table_addresses& table, Emulator* profile) {
+  if (is_any_profile(*profile)) return table.console_ram;
   const std::string_view executable = address_base(profile->get_offset());
   const auto plain = std::count_if(table.plain.begin(), table.plain.end(),
                                    [profile](const std::string& text) { return inside_console_memory(text, profile); });
@@ -70,12 +78,13 @@ std::size_t score_of(const Table_addresses& table, Emulator* profile) {
 }
 
 std::size_t exact_pointers(const Table_addresses& table, const Emulator* profile) {
+  if (is_any_profile(*profile)) return 0;  // it has no pointer expression
   return static_cast<std::size_t>(std::count(table.pointer.begin(), table.pointer.end(), profile->get_offset()));
 }
 
 Detection detection_of(const Table_addresses& table, const std::vector<Emulator*>& profiles) {
   Detection detection;
-  detection.entries = table.plain.size() + table.pointer.size();
+  detection.entries = table.plain.size() + table.pointer.size() + table.console_ram;
   for (Emulator* profile : profiles) detection.scores.push_back(score_of(table, profile));
   if (!detection.scores.empty()) detection.score = *std::max_element(detection.scores.begin(), detection.scores.end());
   if (detection.score == 0) return detection;

@@ -15,7 +15,9 @@ namespace tabvox {
 // Which of the profiles a table looks made for. A profile scores one point for each plain entry
 // whose address, read against it, lies inside its console memory, and one for each pointer
 // entry whose Address names its executable (the part before the first '+', compared without
-// letter case). Parent-relative and symbol-based plain entries take no part.
+// letter case). An any-profile scores one for each plain entry based on consoleRAM, and those
+// entries take part whatever the profiles; other parent-relative and symbol-based plain entries
+// take no part.
 struct Detection {
   std::vector<Emulator*> best;      // the profiles with the best score, in list order; empty when all score 0
   std::size_t score = 0;            // the best score (n)

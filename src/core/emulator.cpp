@@ -46,22 +46,6 @@ tabvox::Profile_definition definition_of(EMU_ID id, const std::string& version, 
   return definition;
 }
 
-// The sum of the "+N" and "-N" terms that follow the first number of an address text ("+20-8"),
-// blanks allowed around each operator. Other text after the last number is ignored; an operator
-// without a number after it throws like any text that is no number.
-std::uint64_t sum_of_terms(std::string_view rest) {
-  std::uint64_t sum = 0;
-  for (;;) {
-    std::size_t at = 0;
-    while (at < rest.size() && tabvox::is_blank(rest[at])) ++at;
-    if (at == rest.size() || (rest[at] != '+' && rest[at] != '-')) return sum;
-    std::size_t used = 0;
-    const auto term = static_cast<std::uint64_t>(tabvox::parse_hex(rest.substr(at + 1), &used));
-    sum = rest[at] == '-' ? sum - term : sum + term;
-    rest.remove_prefix(at + 1 + used);
-  }
-}
-
 }  // namespace
 
 namespace tabvox {
@@ -98,13 +82,16 @@ Emulator::Emulator(EMU_ID id, const tabvox::Profile_definition& definition)
 
 Emulator::~Emulator() = default;
 
+void Emulator::remove_own_entries(tinyxml2::XMLDocument& /*document*/) const {}
+void Emulator::add_own_entries(tinyxml2::XMLDocument& /*document*/) const {}
+
 std::int64_t Emulator::get_raw_code(const std::string& text, Emulator* source) {
   // Arithmetic wraps modulo 2^64, so it is done unsigned and read back as signed.
   const std::size_t plus = text.find('+');
   std::size_t used = 0;
   if (plus == std::string::npos) {
     const auto number = static_cast<std::uint64_t>(tabvox::parse_hex(text, &used));
-    return static_cast<std::int64_t>(number + sum_of_terms(std::string_view(text).substr(used)) - source->address);
+    return static_cast<std::int64_t>(number + tabvox::sum_of_terms(std::string_view(text).substr(used)) - source->address);
   }
   const std::string_view after_plus = std::string_view(text).substr(plus + 1);
   const auto number = static_cast<std::uint64_t>(tabvox::parse_hex(after_plus, &used));
@@ -112,14 +99,14 @@ std::int64_t Emulator::get_raw_code(const std::string& text, Emulator* source) {
   // A number before the '+' is an address in the process: no module base is needed.
   if (tabvox::is_hex_number(base)) {
     const auto start = static_cast<std::uint64_t>(tabvox::parse_hex(base));
-    return static_cast<std::int64_t>(start + number + sum_of_terms(after_plus.substr(used)) - source->address);
+    return static_cast<std::int64_t>(start + number + tabvox::sum_of_terms(after_plus.substr(used)) - source->address);
   }
   // Without a module base there is nothing to add the number to; guessing 0 would write a wrong address.
   if (!source->module_base) {
     throw std::invalid_argument("module-relative, but " + source->name + " " + source->version +
                                 " has no fixed module address");
   }
-  const std::uint64_t terms = tabvox::is_module_name(base) ? sum_of_terms(after_plus.substr(used)) : 0;
+  const std::uint64_t terms = tabvox::is_module_name(base) ? tabvox::sum_of_terms(after_plus.substr(used)) : 0;
   return static_cast<std::int64_t>(number + terms + *source->module_base - source->address);
 }
 
@@ -128,21 +115,9 @@ tabvox::Entry_outcome Static_emulator::convert(XMLElement* entry, Emulator* sour
   XMLElement* offsets = entry->FirstChildElement("Offsets");
   if (const auto kept = tabvox::kept_as_is(address, offsets, *source)) return *kept;
   if (mode == RELATIVE) return tabvox::rewrite_relative(entry, address, offsets, source, get_offset());
-
-  // A pointer entry's first Offset already is the raw code; its Address text is never read.
-  std::int64_t raw_code = 0;
-  const XMLElement* offsets_left = nullptr;
-  if (offsets != nullptr) {
-    raw_code = tabvox::parse_hex(tabvox::required_text(offsets->FirstChildElement("Offset")));
-    entry->DeleteChild(offsets);
-    offsets_left = entry->FirstChildElement("Offsets");  // a second list is never touched
-  } else if (const std::optional<std::int64_t> plain = tabvox::plain_raw_code(address, source)) {
-    raw_code = *plain;
-  } else {
-    return tabvox::Entry_outcome::left_as_is(tabvox::Entry_outcome::symbol);
-  }
-  address->SetText(tabvox::format_hex(static_cast<std::uint64_t>(raw_code) + get_address()).c_str());
-  return {tabvox::Entry_outcome::converted, raw_code, 0, offsets_left};
+  return tabvox::rewrite_as_address(entry, address, offsets, source, [this](std::int64_t raw_code) {
+    return tabvox::format_hex(static_cast<std::uint64_t>(raw_code) + get_address());
+  });
 }
 
 tabvox::Entry_outcome Relative_emulator::convert(XMLElement* entry, Emulator* source, MODE /*mode*/) {

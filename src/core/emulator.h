@@ -8,8 +8,9 @@
 #include "profile_definition.h"
 
 namespace tinyxml2 {
+class XMLDocument;
 class XMLElement;
-}
+}  // namespace tinyxml2
 
 // Catalogue identifiers; 0 is never a valid one.
 enum EMU_ID : std::int32_t {
@@ -31,7 +32,11 @@ enum EMU_ID : std::int32_t {
   PCSX_DEB_VER1,
   DESMUME_0911_X64,
   MELONDS_093,
+  DUCKSTATION_RAM,
 };
+
+// The catalogue's last id; users' profiles count on from the next one.
+inline constexpr EMU_ID last_catalogue_id = DUCKSTATION_RAM;
 
 // OTHER_CONSOLE: a console a user profile names itself; get_console_name() tells which.
 enum CONSOLE : std::int32_t { PSX = 0, NDS = 1, OTHER_CONSOLE = 2 };
@@ -86,6 +91,15 @@ class Emulator {
   std::optional<std::uint64_t> get_module_base() const { return module_base; }
   // Console memory at a fixed address in the emulator's process: entries can be written static.
   virtual bool is_static() const = 0;
+  // The rewrite of a pointer entry takes its first Offset as the raw code and never reads its
+  // Address: a rewrite to static addresses does.
+  virtual bool reads_first_offset(MODE mode) const { return is_static() && mode != RELATIVE; }
+
+  // Steps on the whole table around the walk over its entries. As the source, before the walk,
+  // a profile removes what only tables made for it hold; as the target, after the walk, it adds
+  // what its tables need. The profiles of one emulator build have nothing to do.
+  virtual void remove_own_entries(tinyxml2::XMLDocument& document) const;
+  virtual void add_own_entries(tinyxml2::XMLDocument& document) const;
 
  private:
   EMU_ID id;

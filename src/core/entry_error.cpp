@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <stdexcept>
+
+#include "entry_markup.h"
 
 namespace tabvox {
 
@@ -17,6 +20,8 @@ constexpr std::size_t longest_excerpt = 80;
 std::string cause_of_current_failure() {
   try {
     throw;
+  } catch (const std::bad_alloc&) {
+    return "not enough memory to convert it";
   } catch (const std::out_of_range&) {
     return "number out of the signed 64-bit range";
   } catch (const std::invalid_argument& e) {
@@ -39,11 +44,17 @@ std::string excerpt(std::string_view text) {
 }
 
 std::string failure_reason(const XMLElement* entry, const Emulator& target, MODE mode) {
-  // Only a static rewrite of a pointer entry reads its Offset; everything else reads the Address.
+  try {
+    throw;
+  } catch (const Markup_in_text& markup) {
+    return markup.what();  // names its element itself
+  } catch (...) {
+  }
+  // Only a rewrite to an address reads a pointer entry's Offset; everything else reads the Address.
   const XMLElement* offsets = entry->FirstChildElement("Offsets");
   const XMLElement* read = entry->FirstChildElement("Address");
   std::string element = "Address";
-  if (offsets != nullptr && target.is_static() && mode != RELATIVE) {
+  if (offsets != nullptr && target.reads_first_offset(mode)) {
     read = offsets->FirstChildElement("Offset");
     element = read != nullptr ? "Offset" : "Offsets";
   }

@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "address_text.h"
+#include "any_emulator.h"
+#include "console_ram_text.h"
 #include "emulator.h"
 #include "hex_number.h"
 
@@ -64,6 +66,7 @@ std::optional<std::int64_t> plain_raw_code(const XMLElement* address, Emulator* 
   if (text.find_first_of("[]") != std::string::npos) {
     throw std::invalid_argument("a pointer dereference, which cannot be converted");
   }
+  if (is_any_profile(*source)) return any_table_raw_code(text);
   // The table's scripts register the symbol for whichever emulator runs it: nothing to rebase.
   if (is_symbol_based(text)) return std::nullopt;
   return Emulator::get_raw_code(text, source);
@@ -87,6 +90,24 @@ Entry_outcome rewrite_relative(XMLElement* entry, XMLElement* address, XMLElemen
   }
   address->SetText(pointer_expression.c_str());
   return outcome;
+}
+
+Entry_outcome rewrite_as_address(XMLElement* entry, XMLElement* address, XMLElement* offsets, Emulator* source,
+                                 const std::function<std::string(std::int64_t)>& address_of) {
+  // A pointer entry's first Offset already is the raw code; its Address text is never read.
+  std::int64_t raw_code = 0;
+  const XMLElement* offsets_left = nullptr;
+  if (offsets != nullptr) {
+    raw_code = parse_hex(required_text(offsets->FirstChildElement("Offset")));
+    entry->DeleteChild(offsets);
+    offsets_left = entry->FirstChildElement("Offsets");  // a second list is never touched
+  } else if (const std::optional<std::int64_t> plain = plain_raw_code(address, source)) {
+    raw_code = *plain;
+  } else {
+    return Entry_outcome::left_as_is(Entry_outcome::symbol);
+  }
+  address->SetText(address_of(raw_code).c_str());
+  return {Entry_outcome::converted, raw_code, 0, offsets_left};
 }
 
 }  // namespace tabvox

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -26,8 +27,9 @@ std::string required_text(const tinyxml2::XMLElement* element);
 std::optional<Entry_outcome> kept_as_is(const tinyxml2::XMLElement* address, const tinyxml2::XMLElement* offsets,
                                         const Emulator& source);
 
-// Raw code of a plain entry, read from its Address text against the source profile; nothing when
-// the text is based on a symbol the table registers itself ("baseRAMAddr+10", "counter5").
+// Raw code of a plain entry, read from its Address text against the source profile (for an
+// any-profile, against consoleRAM); nothing when the text is based on a symbol the table
+// registers itself ("baseRAMAddr+10", "counter5").
 std::optional<std::int64_t> plain_raw_code(const tinyxml2::XMLElement* address, Emulator* source);
 
 // Address becomes the target's pointer expression. A plain entry also gets its raw code as the
@@ -35,5 +37,12 @@ std::optional<std::int64_t> plain_raw_code(const tinyxml2::XMLElement* address, 
 // the first Offset of its path, the one into console memory.
 Entry_outcome rewrite_relative(tinyxml2::XMLElement* entry, tinyxml2::XMLElement* address,
                                tinyxml2::XMLElement* offsets, Emulator* source, const std::string& pointer_expression);
+
+// Address becomes the text `address_of` makes of the raw code. A pointer entry's raw code is its
+// first Offset, and its first Offsets list goes; a plain entry's is read from its Address. An
+// entry based on a symbol of the table is left as it is.
+Entry_outcome rewrite_as_address(tinyxml2::XMLElement* entry, tinyxml2::XMLElement* address,
+                                 tinyxml2::XMLElement* offsets, Emulator* source,
+                                 const std::function<std::string(std::int64_t)>& address_of);
 
 }  // namespace tabvox

@@ -1,7 +1,9 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -13,16 +15,105 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string system_error_text() { return std::strerror(errno); }
+std::string system_error_text(int error = errno) { return std::strerror(error); }
 
 int descriptor_of(std::intptr_t handle) { return static_cast<int>(handle); }
 
+// The name of the save's file while it has one, for the interruption handler to remove. Set
+// and cleared only while the signals are held, so that it always matches what is on disk.
+std::atomic<const char*> guarded_name{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free, "read inside a signal handler");
+
+extern "C" void remove_guarded_file_and_end(int signal_number) {
+  if (const char* name = guarded_name.load()) ::unlink(name);
+  // The default action ends the process as the signal would have, once this handler returns.
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
+constexpr int interruptions[] = {SIGINT, SIGTERM};
+
+// Installs the handler for each interruption whose action is still the default one: a program
+// that ignores or handles one itself keeps its own way.
+void handle_interruptions() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (int signal_number : interruptions) {
+    struct sigaction current {};
+    if (::sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+    struct sigaction handler {};
+    handler.sa_handler = remove_guarded_file_and_end;
+    sigemptyset(&handler.sa_mask);
+    ::sigaction(signal_number, &handler, nullptr);
+  }
+}
+
+// Keeps the interruptions waiting while a file gets or gives up its name, and delivers them after.
+class Interruptions_held {
+ public:
+  Interruptions_held() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal_number : interruptions) sigaddset(&held, signal_number);
+    ::pthread_sigmask(SIG_BLOCK, &held, &before_);
+  }
+  ~Interruptions_held() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  Interruptions_held(const Interruptions_held&) = delete;
+  Interruptions_held& operator=(const Interruptions_held&) = delete;
+
+ private:
+  sigset_t before_{};
+};
+
+// Gives the new file the mode of the file it replaces, without setuid and setgid, and its owner
+// and group as far as this process may (root: both; others: a group they belong to).
+std::string take_over_attributes(int descriptor, const fs::path& replaced) {
+  struct stat existing {};
+  if (::stat(replaced.c_str(), &existing) != 0) return {};
+  if (::fchown(descriptor, existing.st_uid, existing.st_gid) != 0) ::fchown(descriptor, static_cast<uid_t>(-1), existing.st_gid);
+  if (::fchmod(descriptor, existing.st_mode & 07777 & ~(S_ISUID | S_ISGID)) != 0) return system_error_text();
+  return {};
+}
+
+// A new file gets 0666 less the umask from the system itself; a replaced file's own mode is set
+// afterwards, so until then only its owner may use it.
+mode_t creation_mode(const fs::path& replaced) {
+  struct stat existing {};
+  return ::stat(replaced.c_str(), &existing) == 0 ? 0600 : 0666;
+}
+
+std::string proc_path_of(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
+
 }  // namespace
 
-std::FILE* open_for_reading(const fs::path& path, std::string& problem) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) problem = system_error_text();
-  return file;
+Opened_file open_for_reading(const fs::path& path, std::string& problem) {
+  // Without O_NONBLOCK, opening a pipe waits for a writer; the opened file is checked below.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) {
+    problem = system_error_text();
+    return {};
+  }
+  struct stat opened {};
+  if (::fstat(descriptor, &opened) != 0) {
+    problem = system_error_text();
+  } else if (S_ISDIR(opened.st_mode)) {
+    problem = "it is a folder, not a file";
+  } else if (!S_ISREG(opened.st_mode)) {
+    problem = "it is not a regular file";
+  }
+  // Regular files ignore O_NONBLOCK; it is cleared all the same, as reading assumes blocking.
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  if (problem.empty() && (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0)) {
+    problem = system_error_text();
+  }
+  std::FILE* file = problem.empty() ? ::fdopen(descriptor, "rb") : nullptr;
+  if (problem.empty() && file == nullptr) problem = system_error_text();
+  if (file == nullptr) {
+    ::close(descriptor);
+    return {};
+  }
+  return {file, static_cast<std::uint64_t>(opened.st_size)};
 }
 
 std::string replace_refusal(const fs::path& path) {
@@ -31,24 +122,78 @@ std::string replace_refusal(const fs::path& path) {
   return {};
 }
 
-New_file::~New_file() {
-  if (handle_ >= 0) ::close(descriptor_of(handle_));
+std::optional<File_identity> file_identity(const fs::path& path) {
+  struct stat found {};
+  if (::stat(path.c_str(), &found) == 0) {
+    return File_identity{static_cast<std::uint64_t>(found.st_dev), static_cast<std::uint64_t>(found.st_ino), {}};
+  }
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  if (::stat(folder.c_str(), &found) != 0) return std::nullopt;
+  return File_identity{static_cast<std::uint64_t>(found.st_dev), static_cast<std::uint64_t>(found.st_ino),
+                       path.filename().string()};
 }
 
-std::string New_file::create(const fs::path& path, const fs::path& replaced, bool& name_taken) {
-  struct stat existing {};
-  const bool replacing = ::stat(replaced.c_str(), &existing) == 0;
-  // A new file gets 0666 less the umask from the system itself; a replaced file keeps its own.
-  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0666);
-  name_taken = descriptor < 0 && errno == EEXIST;
+bool is_system_path(const fs::path& path) {
+  std::error_code ignored;
+  const fs::path absolute = fs::absolute(path, ignored).lexically_normal();
+  const auto first_folder = std::next(absolute.begin());
+  return first_folder != absolute.end() && (*first_folder == "dev" || *first_folder == "proc");
+}
+
+New_file::~New_file() {
+  if (handle_ >= 0) ::close(descriptor_of(handle_));
+  if (name_.empty()) return;
+  const Interruptions_held held;
+  ::unlink(name_.c_str());
+  guarded_name = nullptr;
+}
+
+std::string New_file::create_unnamed(const fs::path& folder, const fs::path& replaced) {
+#ifdef O_TMPFILE
+  // The name is given through /proc; without it such a file could never be named.
+  if (::access("/proc/self/fd", X_OK) != 0) return "the process's open files cannot be reached in /proc";
+  const fs::path in = folder.empty() ? fs::path(".") : folder;
+  const int descriptor = ::open(in.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, creation_mode(replaced));
   if (descriptor < 0) return system_error_text();
-  if (replacing && ::fchmod(descriptor, existing.st_mode & 07777) != 0) {
-    const std::string problem = system_error_text();
+  if (std::string problem = take_over_attributes(descriptor, replaced); !problem.empty()) {
     ::close(descriptor);
-    ::unlink(path.c_str());
     return problem;
   }
   handle_ = descriptor;
+  return {};
+#else
+  (void)folder;
+  (void)replaced;
+  return "this system creates no unnamed files";
+#endif
+}
+
+std::string New_file::create(const fs::path& path, const fs::path& replaced, bool& name_taken) {
+  handle_interruptions();
+  int descriptor = -1;
+  {
+    const Interruptions_held held;
+    descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, creation_mode(replaced));
+    name_taken = descriptor < 0 && errno == EEXIST;
+    if (descriptor < 0) return system_error_text();
+    name_ = path;
+    guarded_name = name_.c_str();
+  }
+  handle_ = descriptor;
+  return take_over_attributes(descriptor, replaced);  // on failure the destructor removes the file
+}
+
+std::string New_file::give_name(const fs::path& path, bool& name_taken) {
+  handle_interruptions();
+  const std::string opened = proc_path_of(descriptor_of(handle_));
+  const Interruptions_held held;
+  if (::linkat(AT_FDCWD, opened.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    name_taken = errno == EEXIST;
+    return system_error_text();
+  }
+  name_taken = false;
+  name_ = path;
+  guarded_name = name_.c_str();
   return {};
 }
 
@@ -57,7 +202,7 @@ std::string New_file::write(std::string_view bytes) {
     const ssize_t written = ::write(descriptor_of(handle_), bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
     if (written < 0) return system_error_text();
-    if (written == 0) return std::strerror(ENOSPC);
+    if (written == 0) return system_error_text(ENOSPC);
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return {};
@@ -72,11 +217,16 @@ std::string New_file::close() {
   return ::close(descriptor) == 0 ? std::string() : system_error_text();
 }
 
-std::string replace(const fs::path& from, const fs::path& to) {
-  if (std::rename(from.c_str(), to.c_str()) != 0) return system_error_text();
+std::string New_file::move_over(const fs::path& target) {
+  {
+    const Interruptions_held held;
+    if (std::rename(name_.c_str(), target.c_str()) != 0) return system_error_text();
+    guarded_name = nullptr;
+    name_.clear();
+  }
   // The new name lasts only once the folder is on the disk too. The file is already in place,
   // so a folder that cannot be synced (some file systems refuse) is no reason to report a failure.
-  const fs::path folder = to.has_parent_path() ? to.parent_path() : fs::path(".");
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor >= 0) {
     ::fsync(descriptor);
@@ -84,7 +234,5 @@ std::string replace(const fs::path& from, const fs::path& to) {
   }
   return {};
 }
-
-void remove(const fs::path& path) { ::unlink(path.c_str()); }
 
 }  // namespace tabvox::file_system

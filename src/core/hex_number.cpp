@@ -53,4 +53,17 @@ std::string format_hex(std::uint64_t value) {
   return {reversed.rbegin(), reversed.rend()};
 }
 
+std::uint64_t sum_of_terms(std::string_view rest) {
+  std::uint64_t sum = 0;
+  for (;;) {
+    std::size_t at = 0;
+    while (at < rest.size() && is_blank(rest[at])) ++at;
+    if (at == rest.size() || (rest[at] != '+' && rest[at] != '-')) return sum;
+    std::size_t used = 0;
+    const auto term = static_cast<std::uint64_t>(parse_hex(rest.substr(at + 1), &used));
+    sum = rest[at] == '-' ? sum - term : sum + term;
+    rest.remove_prefix(at + 1 + used);
+  }
+}
+
 }  // namespace tabvox

@@ -18,4 +18,9 @@ std::string format_hex(std::uint64_t value);
 
 bool is_blank(char c);
 
+// The sum of the "+N" and "-N" terms at the start of `rest` ("+20-8" after an address's first
+// number), blanks allowed around each operator, wrapping modulo 2^64. Other text after the last
+// number is ignored; an operator without a number after it throws like any text that is no number.
+std::uint64_t sum_of_terms(std::string_view rest);
+
 }  // namespace tabvox

@@ -7,6 +7,7 @@
 
 #include "address_text.h"
 #include "entry_error.h"
+#include "module_warning.h"
 
 namespace tabvox {
 
@@ -146,6 +147,9 @@ void Report_builder::converted(const Entry_outcome& outcome) {
   // A conversion rewrites the Address element's text, but the element stays.
   record.after = texts_of(address, outcome.offsets);
   record.location = outcome.location;
+  if (std::string other = other_module_warning(record.before.address.value_or(""), source); !other.empty()) {
+    warn_about(index, Warning_kind::other_module, std::move(other));
+  }
   if (outcome.dropped_offsets > 0) {
     ++pointer_paths;
     longest_path = std::max(longest_path, outcome.dropped_offsets + 1);

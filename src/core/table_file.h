@@ -15,17 +15,21 @@ namespace tabvox {
 // Each returns an empty text on success, otherwise what went wrong, in words for the user
 // (the path itself is left to the caller).
 
-// Loads a cheat table; a folder, an unreadable or empty file and malformed XML are refused, with
-// the checks and words of parse_table.
+// Loads a cheat table; anything but a regular file, a file above the size limit, an unreadable
+// file and every fault table_check.h names are refused, in the words of parse_table. The bytes
+// are checked in pieces as they are read, and the library reads the file itself, so that the
+// table is held in memory only once.
 std::string load_table(tinyxml2::XMLDocument& document, const std::filesystem::path& path);
 
-// Reads the whole of a small plain file (a profiles file) into `bytes`; a folder, a pipe or an
-// unreadable file is refused.
+// Reads the whole of a small plain file (a profiles file) into `bytes`; a folder, a pipe, a file
+// above the size limit or an unreadable file is refused.
 std::string read_file(const std::filesystem::path& path, std::string& bytes);
 
-// Writes the document as print_table prints it to a hidden file beside `path`, and moves that
-// over `path` only when every byte is on disk, so a failed save leaves nothing behind and never
-// damages a file already there (the input included).
+// Writes the document as print_table prints it to a new file beside `path`, and moves that over
+// `path` only when every byte is on disk, so a failed or interrupted save leaves nothing behind
+// and never damages a file already there (the input included). The new file has no name until
+// just before the move where the system allows; elsewhere it has a hidden one, which an
+// interruption removes. A link at `path`, even one to a file not there yet, is written through.
 std::string save_table(const tinyxml2::XMLDocument& document, const std::filesystem::path& path);
 
 // What a dry run can know of a save to `path` without writing: "" when the folder to save in
@@ -40,5 +44,8 @@ struct Save_fault {
 };
 // Every later save fails at the fault's step with its error, until this is called with nothing.
 void inject_save_fault(std::optional<Save_fault> fault);
+// Every later save writes under a hidden name from the start, as where the system cannot create
+// unnamed files, until this is called with false.
+void use_named_temporaries_only(bool only);
 
 }  // namespace tabvox

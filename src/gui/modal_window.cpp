@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "form_loader.h"
@@ -13,13 +14,17 @@
 namespace {
 
 constexpr int dimming_alpha = 175;
-constexpr QSize about_size(350, 220);
+constexpr QSize about_size(350, 250);
 
 QString about_form_path() { return QString::fromStdString(RESOURCE_FOLDER + "tabvox_ra0.dat"); }
 
 QWidget* load_about_form(QWidget* parent) {
   QWidget* form = load_form(file, parent);
   require_widget<QLabel>(form, "numeric_version", file)->setText(QStringLiteral(TABVOX_VERSION));
+  // The notices of the libraries inside the window, as the package installs them.
+  const QString notices = QUrl::fromLocalFile(QStringLiteral(TABVOX_DOC_DIR "/THIRD-PARTY.md")).toString();
+  require_widget<QLabel>(form, "notices", file)
+      ->setText(QStringLiteral("Free software under the MIT licence.<br><a href=\"%1\">Third-party notices</a>").arg(notices));
   return form;
 }
 

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "address_text.h"
+#include "any_emulator.h"
 #include "profile_list.h"
 #include "profiles_file.h"
 
@@ -146,6 +147,8 @@ class Profile_reader {
       fault(where, "key " + in_quotes(*key) + " is a number, and numbers name profiles by id: put a letter in it");
     } else if (*key == "auto") {
       fault(where, "key \"auto\" is taken: --from auto asks for the source to be detected");
+    } else if (*key == tabvox::any_key) {
+      fault(where, "key \"any\" is taken: it names the table that finds console memory in any emulator");
     } else {
       return *key;
     }

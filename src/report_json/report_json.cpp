@@ -64,7 +64,7 @@ json input(const Report_input& in) {
       {"dry_run", in.dry_run},
       {"from", in.from},
       {"to", in.to},
-      {"mode", in.mode == RELATIVE ? "relative" : "static"},
+      {"mode", in.mode ? json(*in.mode == RELATIVE ? "relative" : "static") : json(nullptr)},
       {"error", failure ? json(in.result.problem()) : json(nullptr)},
       {"stage", failure ? json(stage_name(failure->stage)) : json(nullptr)},
       {"summary",

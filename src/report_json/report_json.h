@@ -16,7 +16,7 @@ struct Report_input {
   std::optional<std::string> output;  // full path of the output, when one was worked out
   std::string from;                   // profile keys
   std::string to;
-  MODE mode = RELATIVE;
+  std::optional<MODE> mode = RELATIVE;  // none for the any target, which has no output style
   bool dry_run = false;
   Job_result result;
 };

@@ -1,5 +1,6 @@
 # Writes PAGE from SOURCE/page.html with the style, the page script and the worker source
-# (the module MODULE followed by worker.js) and the icon ICON inlined, so that the page is one self-contained file.
+# (the module MODULE followed by worker.js), the icon ICON, the version VERSION and the licence
+# texts NOTICES (a list of files) inlined, so that the page is one self-contained file.
 file(READ ${SOURCE}/page.css STYLE)
 file(READ ${SOURCE}/page.js PAGE_SCRIPT)
 file(READ ${MODULE} module)
@@ -23,5 +24,15 @@ string(REPLACE "%" "%25" FAVICON "${FAVICON}")
 string(REPLACE "#" "%23" FAVICON "${FAVICON}")
 string(REPLACE "\"" "'" FAVICON "${FAVICON}")
 string(REPLACE "\n" " " FAVICON "${FAVICON}")
+
+# The licences as text in a <pre>: the page carries its notices itself, also when opened from disk.
+set(NOTICES_TEXT "")
+foreach(notice IN LISTS NOTICES)
+  file(READ ${notice} text)
+  string(APPEND NOTICES_TEXT "${text}\n")
+endforeach()
+string(REPLACE "&" "&amp;" NOTICES_TEXT "${NOTICES_TEXT}")
+string(REPLACE "<" "&lt;" NOTICES_TEXT "${NOTICES_TEXT}")
+string(REPLACE ">" "&gt;" NOTICES_TEXT "${NOTICES_TEXT}")
 
 configure_file(${SOURCE}/page.html ${PAGE} @ONLY)

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "cli_support.h"
 
 namespace cli_test {
@@ -15,7 +17,7 @@ using ::testing::HasSubstr;
 
 constexpr const char* user_profiles =
     "[[emulator]]\n"
-    "key = \"duckstation-ram\"\n"
+    "key = \"duckstation-mine\"\n"
     "name = \"Duckstation\"\n"
     "version = \"0.1-5029 and later\"\n"
     "console = \"PSX\"\n"
@@ -34,8 +36,8 @@ constexpr const char* user_profiles =
     "memory_size = 0x40000\n";
 
 constexpr const char* user_rows =
-    "19\tduckstation-ram\tPSX\trelative\tDuckstation 0.1-5029 and later\n"
-    "20\tmgba\tGBA\tstatic\tmGBA 0.10\n";
+    "20\tduckstation-mine\tPSX\trelative\tDuckstation 0.1-5029 and later\n"
+    "21\tmgba\tGBA\tstatic\tmGBA 0.10\n";
 
 // Sets an environment variable for the test's length (nullptr: unset), then restores it.
 class Scoped_environment {
@@ -117,7 +119,7 @@ TEST_F(Cli_profiles, ReadsTheDefaultFile) {
 TEST_F(Cli_profiles, ConvertsWithUserProfilesOfBothKinds) {
   put("mine.toml", user_profiles);
   put("game.ct", table_with_addresses(epsxe170_only));
-  const Run_result result = run({"--profiles", "mine.toml", "--from", "epsxe170", "--to", "19", "game.ct"});
+  const Run_result result = run({"--profiles", "mine.toml", "--from", "epsxe170", "--to", "20", "game.ct"});
   EXPECT_EQ(result.status, 0) << result.err;
   const std::string converted = read_file(folder / "game_converted.ct");
   EXPECT_THAT(converted, HasSubstr("<Address>RAM</Address>"));
@@ -243,6 +245,85 @@ TEST_F(Cli_profiles, FromAutoFailsAnInputWithoutOneBestProfileAndConvertsTheOthe
   EXPECT_THAT(result.out, HasSubstr("one.ct: saved to "));
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"nds.ct", "none.ct", "one.ct", "one_converted.ct",
                                                       "tie.ct"}));
+}
+
+// --- a table for any emulator ---
+
+// ePSXe 2.0.5's sample holds four entries in console memory: 8A884, A0D0, A0D2 and, through a pointer, 8B2C0.
+TEST_F(Cli_profiles, ToAnyWritesConsoleRamUnderTheFinderEntry) {
+  put("game.ct", sample_table());
+  const Run_result result = run({"--from", "epsxe205", "--to", "any", "game.ct"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "game.ct: saved to " + full("game_converted.ct") + "\n");
+  const std::string converted = read_file(folder / "game_converted.ct");
+  for (const char* address : {"consoleRAM+8A884", "consoleRAM+A0D0", "consoleRAM+A0D2", "consoleRAM+8B2C0"}) {
+    EXPECT_THAT(converted, HasSubstr(std::string("<Address>") + address + "</Address>")) << address;
+  }
+  EXPECT_EQ(converted.find("<Offsets>"), std::string::npos);
+  EXPECT_THAT(converted, HasSubstr("<CheatEntries>\n        <CheatEntry>\n            <ID>5</ID>\n"
+                                   "            <Description>\"Find console memory (tick this first)\"</Description>\n"
+                                   "            <VariableType>Auto Assembler Script</VariableType>\n"
+                                   "            <AssemblerScript>[ENABLE]\n"));
+  // Like a relative-address target, any has no output style.
+  ASSERT_EQ(run({"--from", "epsxe205", "--to", "any", "--mode", "static", "-o", "static.ct", "game.ct"}).status, 0);
+  EXPECT_EQ(read_file(folder / "static.ct"), converted);
+}
+
+TEST_F(Cli_profiles, FromAnyGivesWhatTheDirectConversionGives) {
+  put("game.ct", sample_table());
+  ASSERT_EQ(run({"--from", "epsxe205", "--to", "any", "-o", "any.ct", "game.ct"}).status, 0);
+  for (const std::vector<std::string>& target :
+       {std::vector<std::string>{"--to", "epsxe202", "--mode", "static"}, {"--to", "epsxe202", "--mode", "relative"},
+        {"--to", "duckstation"}, {"--to", "duckstation-ram"}}) {
+    std::vector<std::string> direct = {"--from", "epsxe205", "-o", "direct.ct", "game.ct"};
+    std::vector<std::string> back = {"--from", "any", "-o", "back.ct", "any.ct"};
+    direct.insert(direct.begin(), target.begin(), target.end());
+    back.insert(back.begin(), target.begin(), target.end());
+    ASSERT_EQ(run(direct).status, 0) << target[1];
+    const Run_result result = run(back);
+    ASSERT_EQ(result.status, 0) << target[1] << ": " << result.err;
+    EXPECT_EQ(read_file(folder / "back.ct"), read_file(folder / "direct.ct")) << target[1];
+  }
+}
+
+TEST_F(Cli_profiles, ReportJsonNamesAnyAndGivesItNoMode) {
+  put("game.ct", sample_table());
+  const Run_result to_any = run({"--from", "epsxe205", "--to", "any", "--report", "json", "-o", "any.ct", "game.ct"});
+  ASSERT_EQ(to_any.status, 0) << to_any.err;
+  const nlohmann::json there = nlohmann::json::parse(to_any.out).at("inputs").at(0);
+  EXPECT_EQ(there.at("from"), "epsxe205");
+  EXPECT_EQ(there.at("to"), "any");
+  EXPECT_TRUE(there.at("mode").is_null());
+  EXPECT_EQ(there.at("entries").at(0).at("after").at("address"), "consoleRAM+8A884");
+  EXPECT_EQ(there.at("entries").at(0).at("location"), "8A884");
+
+  const Run_result back = run({"--from", "any", "--to", "duckstation", "--report", "json", "any.ct"});
+  ASSERT_EQ(back.status, 0) << back.err;
+  const nlohmann::json again = nlohmann::json::parse(back.out).at("inputs").at(0);
+  EXPECT_EQ(again.at("from"), "any");
+  EXPECT_EQ(again.at("to"), "duckstation");
+  EXPECT_EQ(again.at("mode"), "relative");
+  EXPECT_EQ(again.at("summary").at("converted"), 4) << "the finder entry is no entry of the converted table";
+}
+
+TEST_F(Cli_profiles, DetectAndFromAutoKnowAny) {
+  put("game.ct", sample_table());
+  ASSERT_EQ(run({"--from", "epsxe205", "--to", "any", "-o", "any.ct", "game.ct"}).status, 0);
+  const Run_result detected = run({"--detect", "any.ct"});
+  EXPECT_EQ(detected.status, 0) << detected.err;
+  EXPECT_EQ(detected.out, "any.ct: any (4 of 4 entries)\n");
+
+  const Run_result from_auto = run({"--from", "auto", "--to", "epsxe202", "--mode", "static", "-o", "back.ct", "any.ct"});
+  EXPECT_EQ(from_auto.status, 0) << from_auto.err;
+  EXPECT_EQ(from_auto.out, "any.ct: made for any (4 of 4 entries)\nany.ct: saved to " + full("back.ct") + "\n");
+  ASSERT_EQ(run({"--from", "epsxe205", "--to", "epsxe202", "--mode", "static", "-o", "direct.ct", "game.ct"}).status, 0);
+  EXPECT_EQ(read_file(folder / "back.ct"), read_file(folder / "direct.ct"));
+
+  // --to any takes the console of each input's detected source.
+  const Run_result to_any = run({"--from", "auto", "--to", "any", "-o", "again.ct", "game.ct"});
+  EXPECT_EQ(to_any.status, 0) << to_any.err;
+  EXPECT_EQ(to_any.out, "game.ct: made for epsxe205 (4 of 4 entries)\ngame.ct: saved to " + full("again.ct") + "\n");
+  EXPECT_EQ(read_file(folder / "again.ct"), read_file(folder / "any.ct"));
 }
 
 struct Usage_case {

@@ -149,12 +149,13 @@ TEST_F(Cli, ListsEveryProfileInIdOrder) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
   const std::vector<std::string> lines = lines_of(result.out);
-  ASSERT_EQ(lines.size(), 18u);
+  ASSERT_EQ(lines.size(), 19u);
   EXPECT_EQ(lines.front(), "1\tepsxe205\tPSX\tstatic\tePSXe 2.0.5");
   EXPECT_EQ(lines[11], "12\tduckstation\tPSX\trelative\tDuckstation 0.1-4743-g8864b48c");
   EXPECT_EQ(lines[12], "13\tmednafen\tPSX\tstatic\tMednafen 1.21.3");
   EXPECT_EQ(lines[16], "17\tdesmume\tNDS\tstatic\tDeSmuME 0.9.11_x64");
-  EXPECT_EQ(lines.back(), "18\tmelonds\tNDS\trelative\tmelonDS 0.9.3");
+  EXPECT_EQ(lines[17], "18\tmelonds\tNDS\trelative\tmelonDS 0.9.3");
+  EXPECT_EQ(lines.back(), "19\tduckstation-ram\tPSX\trelative\tDuckstation 0.1-5029 and later (exported RAM)");
 
   std::vector<std::string> keys;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -193,15 +194,16 @@ TEST_F(Cli, FailsWhenTheStandardOutputCannotBeWritten) {
 TEST_F(Cli, PrintsItsVersion) {
   const Run_result result = run({"--version"});
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, "tabvox-convert 1.0\n");
+  EXPECT_EQ(result.out, "tabvox-convert " TABVOX_VERSION "\n");
 }
 
 TEST_F(Cli, PrintsHelp) {
   for (const char* flag : {"--help", "-h"}) {
     const Run_result result = run({flag});
     EXPECT_EQ(result.status, 0) << flag;
-    EXPECT_THAT(result.out, HasSubstr("tabvox-convert --from P|auto --to P [--mode static|relative] [-o OUTPUT] [--dry-run]\n"
-                                      "                 [--force] [--report text|json] INPUT..."));
+    EXPECT_THAT(result.out,
+                HasSubstr("tabvox-convert --from P|auto|any --to P|any [--mode static|relative] [-o OUTPUT] [--dry-run]\n"
+                          "                 [--force] [--report text|json] INPUT..."));
     EXPECT_THAT(result.out, HasSubstr("--list"));
     EXPECT_THAT(result.out, HasSubstr("Exit status"));
   }
@@ -238,7 +240,9 @@ INSTANTIATE_TEST_SUITE_P(
         Usage_case{"UnknownSourceKey", {"--from", "epsxe999", "--to", "12", "game.ct"}, "unknown profile \"epsxe999\" for --from"},
         Usage_case{"UnknownTargetKey", {"--from", "1", "--to", "duck", "game.ct"}, "unknown profile \"duck\" for --to"},
         Usage_case{"IdZero", {"--from", "0", "--to", "12", "game.ct"}, "unknown profile \"0\""},
-        Usage_case{"IdBeyondTheCatalogue", {"--from", "1", "--to", "19", "game.ct"}, "unknown profile \"19\""},
+        Usage_case{"IdBeyondTheCatalogue", {"--from", "1", "--to", "20", "game.ct"}, "unknown profile \"20\""},
+        Usage_case{"AnyOnBothSides", {"--from", "any", "--to", "any", "game.ct"},
+                   "--from any needs an emulator profile for --to"},
         Usage_case{"NegativeId", {"--from", "-1", "--to", "12", "game.ct"}, "--from"},
         Usage_case{"MissingModeForStaticTarget", {"--from", "12", "--to", "1", "game.ct"}, "--mode static|relative is required"},
         Usage_case{"UnknownMode", {"--from", "1", "--to", "2", "--mode", "fixed", "game.ct"}, "--mode"},
@@ -371,6 +375,53 @@ TEST_F(Cli, NeverReadsAnInputThatAnEarlierInputReplaced) {
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"a.ct", "a_converted.ct"}));
 }
 
+// A table above the size limit is refused from its size (a sparse file of 100 GB takes no room
+// on the disk), in every form that loads tables, and the next input is still handled.
+TEST_F(Cli, RefusesATableTooLargeToLoadAndGoesOnWithTheNext) {
+  put("huge.ct", sample_table());
+  fs::resize_file(folder / "huge.ct", std::uintmax_t{100} << 30);
+  put("game.ct", sample_table());
+  const std::string refusal = "tabvox-convert: huge.ct: too large to load: 100 GB\n";
+  for (const std::vector<std::string>& form : {std::vector<std::string>{"--detect"},
+                                               {"--from", "auto", "--to", "duckstation"},
+                                               {"--from", "epsxe205", "--to", "duckstation"}}) {
+    std::vector<std::string> arguments = form;
+    arguments.insert(arguments.end(), {"huge.ct", "game.ct"});
+    const Run_result result = run(arguments);
+    EXPECT_EQ(result.status, 1) << form[0];
+    EXPECT_EQ(result.err, refusal) << form[0];
+    EXPECT_THAT(result.out, HasSubstr("game.ct: ")) << form[0];
+  }
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"game.ct", "game_converted.ct", "huge.ct"}));
+}
+
+// Through a link to its own folder, the second input's derived output is the first one's file.
+TEST_F(Cli, NeverLetsOneInputOverwriteAnothersOutputThroughAFolderLink) {
+  put("a.ct", sample_table());
+  fs::create_directory_symlink(".", folder / "link");
+  put("a.cta", table_with_addresses({"00D9C8A4"}));
+  const Run_result result = run({"--from", "1", "--to", "12", "a.ct", "link/a.cta"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "a.ct: saved to " + full("a_converted.ct") + "\n");
+  EXPECT_EQ(result.err,
+            "tabvox-convert: link/a.cta: not saved: link/a_converted.ct: it was already written for an earlier input\n");
+  EXPECT_THAT(read_file(folder / "a_converted.ct"), HasSubstr("Hero HP")) << "the first input's output stays";
+}
+
+// No file is ever put beside a device: /dev/stdin_converted.ct would land among the devices.
+TEST_F(Cli, AnInputUnderDevNeedsAnOutputPath) {
+  ASSERT_FALSE(fs::exists("/dev/stdin_converted.ct"));
+  const Run_result result = run({"--from", "1", "--to", "12", "/dev/stdin"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "tabvox-convert: /dev/stdin: not converted: an input under /dev or /proc needs -o OUTPUT\n");
+  EXPECT_FALSE(fs::exists("/dev/stdin_converted.ct"));
+
+  // Named, the output is fine; standard input here is /dev/null, which is no table.
+  const Run_result named = run({"--from", "1", "--to", "12", "-o", "out.ct", "/dev/stdin"});
+  EXPECT_EQ(named.err, "tabvox-convert: /dev/stdin: it is not a regular file\n");
+  EXPECT_TRUE(folder.names().empty());
+}
+
 // --- inputs and outputs that cannot be used: exit 1, the file and the cause named ---
 
 TEST_F(Cli, ReportsAMissingInput) {
@@ -396,7 +447,7 @@ TEST_F(Cli, ReportsAnEmptyOrMalformedInput) {
   const std::vector<std::string> errors = lines_of(result.err);
   ASSERT_EQ(errors.size(), 2u) << result.err;
   EXPECT_EQ(errors[0], "tabvox-convert: empty.ct: the file is empty or holds no XML element");
-  EXPECT_THAT(errors[1], HasSubstr("tabvox-convert: broken.ct: not well-formed XML"));
+  EXPECT_EQ(errors[1], "tabvox-convert: broken.ct: line 2: not well-formed XML: an end tag does not match the element it closes");
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"broken.ct", "empty.ct"}));
 }
 

@@ -43,6 +43,7 @@ const Row rows[] = {
     {DESMUME_0911_X64, true, "DeSmuME", "0.9.11_x64", NDS, 0x145411250, 0x140000000,
      R"("DeSmuME_0.9.11_x64.exe"+44A828)"},
     {MELONDS_093, false, "melonDS", "0.9.3", NDS, 0, 0, R"("melonDS.exe"+1BBB148)"},
+    {DUCKSTATION_RAM, false, "Duckstation", "0.1-5029 and later (exported RAM)", PSX, 0, 0, "RAM"},
 };
 
 std::ostream& operator<<(std::ostream& out, const Row& row) { return out << row.name << ' ' << row.version; }
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(AllProfiles, CatalogueRow, testing::ValuesIn(rows),
                          [](const auto& info) { return "id" + std::to_string(static_cast<int>(info.param.id)); });
 
 TEST(Catalogue, UnknownIdentifiersAreRefusedWithAPlainString) {
-  for (int id : {0, 19, -1, 1000}) {
+  for (int id : {0, 20, -1, 1000}) {
     try {
       delete Emulator::get_instance(static_cast<EMU_ID>(id));
       ADD_FAILURE() << "get_instance accepted " << id;
@@ -94,7 +95,8 @@ TEST(Catalogue, EveryRequestBuildsANewProfile) {
 TEST(Catalogue, GetEmuIdValidatesTheRange) {
   EXPECT_EQ(get_emu_id(1), EPSXE_205);
   EXPECT_EQ(get_emu_id(18), MELONDS_093);
-  for (signed char value : {0, 19, 127, -1, -128}) {
+  EXPECT_EQ(get_emu_id(19), DUCKSTATION_RAM);
+  for (signed char value : {0, 20, 127, -1, -128}) {
     try {
       get_emu_id(value);
       ADD_FAILURE() << "get_emu_id accepted " << int{value};
@@ -109,13 +111,13 @@ TEST(Catalogue, AllEmulatorsComeInIdentifierOrderAndAreDistinct) {
   const std::vector<Emulator*> second = Base_manager::get_all_emulator();
   std::set<Emulator*> distinct;
   for (const auto* all : {&first, &second}) {
-    ASSERT_EQ(all->size(), 18u);
+    ASSERT_EQ(all->size(), 19u);
     for (std::size_t k = 0; k < all->size(); ++k) {
       EXPECT_EQ((*all)[k]->get_id(), static_cast<EMU_ID>(k + 1));
       distinct.insert((*all)[k]);
     }
   }
-  EXPECT_EQ(distinct.size(), 36u);
+  EXPECT_EQ(distinct.size(), 38u);
   for (const auto* all : {&first, &second}) {
     for (Emulator* emulator : *all) delete emulator;
   }

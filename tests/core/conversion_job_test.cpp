@@ -98,10 +98,12 @@ TEST_F(ConversionJob, ConvertingOntoTheInputReplacesIt) {
 }
 
 TEST_F(ConversionJob, TablesWithoutEntriesAreSavedAsTheyAre) {
-  std::filesystem::path save_file;
-  const auto result = run(write("notes.ct", "<Notes><CheatEntries/></Notes>"), save_file);
-  EXPECT_TRUE(result.saved);
-  EXPECT_EQ(read_file(save_file), "<Notes>\n    <CheatEntries/>\n</Notes>\n");
+  for (const std::string table : {"<CheatTable/>\n", "<CheatTable>\n    <CheatEntries/>\n</CheatTable>\n"}) {
+    std::filesystem::path save_file;
+    const auto result = run(write("notes.ct", table), save_file);
+    EXPECT_TRUE(result.saved) << result.problem();
+    EXPECT_EQ(read_file(save_file), table);
+  }
 }
 
 struct Unloadable {
@@ -134,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Unloadable{"Missing", nullptr, "No such file or directory"},
                     Unloadable{"Empty", "", "the file is empty or holds no XML element"},
                     Unloadable{"Malformed", "<CheatTable>\n<CheatEntries>\n</CheatTable>",
-                               "not well-formed XML: XML_ERROR_MISMATCHED_ELEMENT at line 2"}),
+                               "line 2: not well-formed XML: an end tag does not match the element it closes"},
+                    Unloadable{"NotACheatTable", "<html><body/></html>", "not a cheat table: its root element is <html>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConversionJob, AFolderIsNotATable) {

@@ -2,6 +2,7 @@
 // and which entries take part.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,12 +26,6 @@ std::string group(const std::string& children) {
 }
 
 std::vector<Profile_definition> user_definitions() {
-  Profile_definition ram;
-  ram.key = "duckstation-ram";
-  ram.name = "Duckstation";
-  ram.version = "later";
-  ram.console = "PSX";
-  ram.pointer = "RAM";
   Profile_definition gba;
   gba.key = "mgba";
   gba.name = "mGBA";
@@ -41,7 +36,7 @@ std::vector<Profile_definition> user_definitions() {
   gba.module_base = 0x400000;
   gba.pointer = R"("mGBA.exe"+1000)";
   gba.memory_size = 0x40000;
-  return {ram, gba};
+  return {gba};
 }
 
 struct Case {
@@ -50,6 +45,7 @@ struct Case {
   std::vector<std::string> best;  // keys in id order
   std::size_t score;
   std::size_t entries_taking_part;
+  bool with_any = false;  // the candidates are every profile and the any-profile, as --detect has them
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -60,16 +56,18 @@ TEST_P(Detection, FindsTheBestProfiles) {
   const Case& c = GetParam();
   const Profile_list list(user_definitions());
   auto document = tabvox::test::parse("<CheatTable><CheatEntries>" + c.entries + "</CheatEntries></CheatTable>");
-  const tabvox::Detection detection = tabvox::detect_emulator(*document, list.all());
+  const std::vector<Emulator*> candidates = c.with_any ? list.detection_candidates() : list.all();
+  const tabvox::Detection detection = tabvox::detect_emulator(*document, candidates);
 
   std::vector<std::string> best;
   for (const Emulator* profile : detection.best) best.push_back(profile->get_key());
   EXPECT_EQ(best, c.best);
   EXPECT_EQ(detection.score, c.score);
   EXPECT_EQ(detection.entries, c.entries_taking_part);
-  ASSERT_EQ(detection.scores.size(), list.all().size());
-  for (std::size_t i = 0; i < detection.best.size(); ++i) {
-    EXPECT_EQ(detection.scores[static_cast<std::size_t>(detection.best[i]->get_id()) - 1], c.score);
+  ASSERT_EQ(detection.scores.size(), candidates.size());
+  for (const Emulator* profile : detection.best) {
+    const auto at = std::find(candidates.begin(), candidates.end(), profile) - candidates.begin();
+    EXPECT_EQ(detection.scores[static_cast<std::size_t>(at)], c.score);
   }
 }
 
@@ -90,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"PointerOfAnotherOffsetLeavesEveryBuildOfTheExecutable", pointer(R"("ePSXe.exe"+12345)"),
              {"epsxe205", "epsxe202", "epsxe200", "epsxe1925", "epsxe190", "epsxe180", "epsxe170"}, 1, 1},
         Case{"ExecutableComparedWithoutCaseBlanksOrQuotes", pointer(R"( PSXFIN.EXE +10)"), {"psxfin"}, 1, 1},
-        Case{"ExportedSymbolPointerOfAUserProfile", pointer("RAM") + pointer("RAM"), {"duckstation-ram"}, 2, 2},
+        Case{"ExportedSymbolPointer", pointer("RAM") + pointer("RAM"), {"duckstation-ram"}, 2, 2},
         Case{"SmallNumbersFitEveryRelativeProfile", plain("00001000"), relative_psx_and_nds, 1, 1},
         Case{"AnotherConsolesMemorySize", plain("0203FFFF"), {"mgba"}, 1, 1},
         Case{"PastAnotherConsolesMemorySize", plain("02040000"), {}, 0, 1},
@@ -103,6 +101,22 @@ INSTANTIATE_TEST_SUITE_P(
              {"epsxe202", "epsxe170"}, 1, 3},
         Case{"NothingFits", plain("12345678") + pointer(R"("game.exe"+10)") + group(""), {}, 0, 2},
         Case{"EmptyTable", "", {}, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A table for any emulator: its entries are written against consoleRAM, whatever the letter case.
+INSTANTIATE_TEST_SUITE_P(
+    AnyTables, Detection,
+    testing::Values(
+        Case{"ConsoleRamEntriesFitAny",
+             plain("consoleRAM+100") + plain("CONSOLERAM-4") + plain("consoleram") + plain("0094C120"), {"any"}, 3, 4,
+             true},
+        Case{"TheyTakePartWithoutTheAnyProfile", plain("consoleRAM+100") + plain("0094C120"), {"epsxe202", "epsxe170"},
+             1, 2},
+        Case{"OtherSymbolsAndPointersDoNotFitAny",
+             plain("consoleRAM2+100") + plain("+10") + pointer("consoleRAM") + plain("0094C120"),
+             {"epsxe202", "epsxe170"}, 1, 2, true},
+        Case{"EveryProfileOfATieStillNamed", plain("consoleRAM+100") + plain("0094C120"),
+             {"epsxe202", "epsxe170", "any"}, 1, 2, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -66,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"PointerRelativeKeepsOnlyTheFirstOffset", EPSXE_170, EPSXE_205, RELATIVE,
              R"(<Address>?zz</Address><Offsets><Offset a="1">zz</Offset><Offset>4</Offset></Offsets>)",
              R"(<Address>"ePSXe.exe"+4E8E8</Address><Offsets><Offset a="1">zz</Offset></Offsets>)"},
+        Case{"FromDuckstationRamPointer", DUCKSTATION_RAM, EPSXE_205, STATIC,
+             "<Address>RAM</Address><Offsets><Offset>100</Offset></Offsets>", "<Address>D12120</Address>"},
         Case{"SumWrapsToZero", EPSXE_205, EPSXE_205, STATIC, "<Address>0</Address>", "<Address>0</Address>"},
         Case{"NegativeSumPrintsSixteenDigits", EPSXE_205, EPSXE_202, STATIC, "<Address>0</Address>",
              "<Address>FFFFFFFFFFC23120</Address>"},
@@ -98,6 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
              "<Address>" DUCK "</Address><Offsets><Offset>1F</Offset></Offsets>"},
         Case{"FromRelativeSource", PSXFIN_113, DUCKSTATION, STATIC, "<Address>1F00</Address>",
              "<Address>" DUCK "</Address><Offsets><Offset>1F00</Offset></Offsets>"},
+        Case{"DuckstationRamWritesTheBareExport", EPSXE_205, DUCKSTATION_RAM, STATIC, "<Address>00D12120</Address>",
+             "<Address>RAM</Address><Offsets><Offset>100</Offset></Offsets>"},
         Case{"NoAddressIsUntouched", EPSXE_205, DUCKSTATION, STATIC, "<Description>group</Description>",
              "<Description>group</Description>"}),
     [](const auto& info) { return std::string(info.param.name); });

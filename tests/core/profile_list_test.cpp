@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "any_emulator.h"
 #include "base_manager.h"
 #include "profile_list.h"
 #include "xml_support.h"
@@ -40,7 +41,7 @@ Profile_definition static_profile(const std::string& key, const std::string& con
 // console the catalogue does not know.
 const std::vector<Profile_definition> user_profiles = {
     static_profile("epsxe-copy", "PSX", 0xD12020, 0x290000, R"("ePSXe.exe"+4E8E8)"),
-    relative_profile("duckstation-ram", "PSX", "RAM"),
+    relative_profile("duckstation-mine", "PSX", "RAM"),
     [] {
       Profile_definition gba = static_profile("mgba", "GBA", 0x2000000, 0x400000, R"("mGBA.exe"+1000)");
       gba.memory_size = 0x40000;
@@ -55,17 +56,17 @@ const std::vector<Profile_definition> user_profiles = {
 
 TEST(ProfileList, HoldsTheCatalogueThenTheUserProfilesWithTheNextIds) {
   const Profile_list list(user_profiles);
-  ASSERT_EQ(list.all().size(), 22u);
+  ASSERT_EQ(list.all().size(), 23u);
   for (std::size_t k = 0; k < list.all().size(); ++k) EXPECT_EQ(list.all()[k]->get_id(), static_cast<EMU_ID>(k + 1));
   EXPECT_EQ(list.all()[0]->get_key(), "epsxe205");
-  EXPECT_EQ(list.all()[17]->get_key(), "melonds");
-  EXPECT_EQ(list.all()[18]->get_key(), "epsxe-copy");
-  EXPECT_EQ(list.all()[18]->get_sid(), "19");
+  EXPECT_EQ(list.all()[18]->get_key(), "duckstation-ram");
+  EXPECT_EQ(list.all()[19]->get_key(), "epsxe-copy");
+  EXPECT_EQ(list.all()[19]->get_sid(), "20");
   ASSERT_EQ(list.user_profiles().size(), 4u);
-  EXPECT_EQ(list.user_profiles()[0], list.all()[18]);
-  EXPECT_FALSE(tabvox::is_user_profile(*list.all()[17]));
-  EXPECT_TRUE(tabvox::is_user_profile(*list.all()[18]));
-  EXPECT_EQ(Profile_list().all().size(), 18u);
+  EXPECT_EQ(list.user_profiles()[0], list.all()[19]);
+  EXPECT_FALSE(tabvox::is_user_profile(*list.all()[18]));
+  EXPECT_TRUE(tabvox::is_user_profile(*list.all()[19]));
+  EXPECT_EQ(Profile_list().all().size(), 19u);
 }
 
 TEST(ProfileList, FindsAProfileByIdOrByKeyInAnyLetterCase) {
@@ -74,10 +75,10 @@ TEST(ProfileList, FindsAProfileByIdOrByKeyInAnyLetterCase) {
     const char* name;
     const char* key;  // nullptr: nothing found
   };
-  for (const Lookup& lookup : {Lookup{"1", "epsxe205"}, Lookup{"18", "melonds"}, Lookup{"20", "duckstation-ram"},
+  for (const Lookup& lookup : {Lookup{"1", "epsxe205"}, Lookup{"19", "duckstation-ram"}, Lookup{"21", "duckstation-mine"},
                                Lookup{"epsxe205", "epsxe205"}, Lookup{"NOPSX-DEB", "nopsx-deb"},
                                Lookup{"Duckstation-RAM", "duckstation-ram"}, Lookup{"0", nullptr},
-                               Lookup{"23", nullptr}, Lookup{"99999999999", nullptr}, Lookup{"", nullptr},
+                               Lookup{"24", nullptr}, Lookup{"any", nullptr}, Lookup{"99999999999", nullptr}, Lookup{"", nullptr},
                                Lookup{"1x", nullptr}, Lookup{"-1", nullptr}, Lookup{"auto", nullptr}}) {
     const Emulator* found = list.find(lookup.name);
     if (lookup.key == nullptr) {
@@ -89,6 +90,36 @@ TEST(ProfileList, FindsAProfileByIdOrByKeyInAnyLetterCase) {
   }
 }
 
+// Each any-profile's finder knows every profile of its console, built-in and the user's, in id order.
+TEST(ProfileList, HoldsOneAnyProfilePerConsole) {
+  const Profile_list list(user_profiles);
+  for (const char* console : {"PSX", "NDS", "GBA"}) {
+    Emulator* any = list.any_for(console);
+    ASSERT_NE(any, nullptr) << console;
+    EXPECT_TRUE(tabvox::is_any_profile(*any));
+    EXPECT_EQ(any->get_console_name(), console);
+    EXPECT_EQ(list.any_for(console), any) << "the list owns it";
+    std::vector<const Emulator*> same_console;
+    for (const Emulator* profile : list.all()) {
+      if (profile->get_console_name() == console) same_console.push_back(profile);
+    }
+    EXPECT_EQ(dynamic_cast<const tabvox::Any_emulator&>(*any).finder_profiles(), same_console);
+    EXPECT_EQ(any->get_memory_size(), same_console.front()->get_memory_size());
+  }
+  EXPECT_EQ(list.any_for("N64"), nullptr);
+  EXPECT_EQ(list.find("any"), nullptr);
+}
+
+TEST(ProfileList, DetectionCandidatesHoldOneAnyProfile) {
+  const Profile_list list(user_profiles);
+  std::vector<Emulator*> expected = list.all();
+  expected.push_back(list.any_for("NDS"));
+  EXPECT_EQ(list.detection_candidates(list.find("melonds")), expected);
+  expected.back() = list.any_for("PSX");
+  EXPECT_EQ(list.detection_candidates(), expected);
+  EXPECT_EQ(list.detection_candidates(list.any_for("GBA")), list.all()) << "a table is not converted from any to any";
+}
+
 TEST(ProfileList, RefusesAKeyThatIsTaken) {
   EXPECT_THROW(Profile_list({relative_profile("duckstation", "PSX", "RAM")}), std::invalid_argument);
   EXPECT_THROW(Profile_list({relative_profile("a", "PSX", "RAM"), relative_profile("a", "PSX", "RAM")}),
@@ -98,7 +129,7 @@ TEST(ProfileList, RefusesAKeyThatIsTaken) {
 TEST(ProfileList, UserProfilesAreOfTheirKindAndKnowTheirConsole) {
   const Profile_list list(user_profiles);
   const Emulator& copy = *list.find("epsxe-copy");
-  const Emulator& ram = *list.find("duckstation-ram");
+  const Emulator& ram = *list.find("duckstation-mine");
   const Emulator& mgba = *list.find("mgba");
   EXPECT_TRUE(copy.is_static());
   EXPECT_EQ(copy.get_module_base(), 0x290000u);
@@ -142,10 +173,10 @@ INSTANTIATE_TEST_SUITE_P(
                         "<Address>0094C120</Address>", "<Address>D12120</Address>"},
         Conversion_case{"FromUserStaticReadsModuleRelativeAgainstItsBase", "epsxe-copy", "epsxe170", STATIC,
                         R"(<Address>"ePSXe.exe"+A82120</Address>)", "<Address>94C120</Address>"},
-        Conversion_case{"IntoUserRelativeWritesItsPointerExactly", "epsxe170", "duckstation-ram", RELATIVE,
+        Conversion_case{"IntoUserRelativeWritesItsPointerExactly", "epsxe170", "duckstation-mine", RELATIVE,
                         "<Address>0094C120</Address>",
                         "<Address>RAM</Address><Offsets><Offset>100</Offset></Offsets>"},
-        Conversion_case{"FromUserRelativePointerIntoBuiltInStatic", "duckstation-ram", "epsxe205", STATIC,
+        Conversion_case{"FromUserRelativePointerIntoBuiltInStatic", "duckstation-mine", "epsxe205", STATIC,
                         "<Address>RAM</Address><Offsets><Offset>100</Offset></Offsets>",
                         "<Address>D12120</Address>"},
         Conversion_case{"OtherConsoleStaticIntoRelative", "mgba", "vba", RELATIVE, "<Address>02000120</Address>",

@@ -69,7 +69,21 @@ INSTANTIATE_TEST_SUITE_P(
         Record_case{"Symbol", "<Address>baseRAMAddr+1CE758</Address>", Entry_status::unchanged, "symbol",
                     std::nullopt},
         Record_case{"Failed", "<Address>?zz</Address>", Entry_status::failed,
-                    "Address \"?zz\": not a hexadecimal number", std::nullopt}),
+                    "Address \"?zz\": not a hexadecimal number", std::nullopt},
+        // Rewriting the text would leave the markup, and with a comment first the old text too.
+        Record_case{"CommentBeforeTheAddress", "<Address><!-- note -->\"ePSXe.exe\"+A82120</Address>",
+                    Entry_status::failed, "Address holds an XML comment; edit it by hand", std::nullopt},
+        Record_case{"CommentAfterTheAddress", "<Address>00D12120<!-- note --></Address>", Entry_status::failed,
+                    "Address holds an XML comment; edit it by hand", std::nullopt},
+        Record_case{"ElementInTheAddress", "<Address>00D1<b>21</b>20</Address>", Entry_status::failed,
+                    "Address holds an element <b>; edit it by hand", std::nullopt},
+        Record_case{"CdataBesideTheAddress", "<Address>00D1<![CDATA[2120]]></Address>", Entry_status::failed,
+                    "Address holds a CDATA section beside its text; edit it by hand", std::nullopt},
+        Record_case{"CommentInAnOffset",
+                    "<Address>?x</Address><Offsets><Offset>8</Offset><Offset>1F<!-- x --></Offset></Offsets>",
+                    Entry_status::failed, "Offset holds an XML comment; edit it by hand", std::nullopt},
+        Record_case{"CdataAddressAlone", "<Address><![CDATA[00D12120]]></Address>", Entry_status::converted, "",
+                    0x100}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Report, RecordsComeInDocumentOrderWithTheirTexts) {
@@ -148,7 +162,16 @@ INSTANTIATE_TEST_SUITE_P(
                      "<CheatTable><CheatEntries/><UserdefinedSymbols><SymbolEntry><Name>hero</Name></SymbolEntry>"
                      "<SymbolEntry><Name>item</Name></SymbolEntry></UserdefinedSymbols></CheatTable>",
                      {{"user-symbols", std::nullopt}}, "(hero, item)"},
-        Warning_case{"NoUserSymbols", "<CheatTable><CheatEntries/><UserdefinedSymbols/></CheatTable>", {}, ""}),
+        Warning_case{"NoUserSymbols", "<CheatTable><CheatEntries/><UserdefinedSymbols/></CheatTable>", {}, ""},
+        Warning_case{"OtherModule", table(entry("<Address>x.exe+A82120</Address>")), {{"other-module", 2}},
+                     "the Address names the module x.exe, not ePSXe 2.0.5's executable ePSXe.exe; it was read as "
+                     "if it named ePSXe.exe"},
+        Warning_case{"OtherModuleOfAPointer",
+                     table(entry("<Address>\"ePSXe.dll\"+10</Address><Offsets><Offset>8</Offset></Offsets>")),
+                     {{"other-module", 2}}, "module ePSXe.dll, not"},
+        Warning_case{"TheExecutableInAnyLetterCase",
+                     table(entry("<Address>\"EPSXE.EXE\"+A82120</Address>") + entry("<Address>D12120</Address>")),
+                     {}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReportText, ShowsEveryEntryTheWarningsAndTheSummary) {

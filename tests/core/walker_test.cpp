@@ -95,7 +95,7 @@ TEST(Walker, IdentifierConstructorTakesProfilesFromTheCatalogue) {
   EXPECT_STREQ(document->RootElement()->FirstChildElement()->FirstChildElement()->FirstChildElement()->GetText(),
                "D12120");
   try {
-    Base_manager(EPSXE_205, static_cast<EMU_ID>(19), STATIC);
+    Base_manager(EPSXE_205, static_cast<EMU_ID>(20), STATIC);
     FAIL() << "an unknown identifier was accepted";
   } catch (const std::string& message) {
     EXPECT_EQ(message, "Emulator not found");

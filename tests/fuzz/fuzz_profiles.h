@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base_manager.h"
+#include "profile_list.h"
 
 namespace tabvox::fuzzing {
 
@@ -20,12 +21,20 @@ inline const std::vector<std::unique_ptr<Emulator>>& catalogue() {
 
 inline Emulator* profile_from(std::uint8_t byte) { return catalogue()[byte % catalogue().size()].get(); }
 
-// A profile of the same console as `source`, so that the walk gets past its console check.
+// The any-profile of the console, made once per fuzzing process.
+inline Emulator* any_profile_of(const Emulator& profile) {
+  static const Profile_list list;
+  return list.any_for(profile.get_console_name());
+}
+
+// A profile of the same console as `source`, or its any-profile, so that the walk gets past its
+// console check.
 inline Emulator* partner_from(std::uint8_t byte, const Emulator& source) {
   std::vector<Emulator*> same_console;
   for (const auto& profile : catalogue()) {
     if (profile->get_console() == source.get_console()) same_console.push_back(profile.get());
   }
+  same_console.push_back(any_profile_of(source));
   return same_console[byte % same_console.size()];
 }
 

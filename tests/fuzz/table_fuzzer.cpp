@@ -1,10 +1,9 @@
 // Bytes to a converted document and back to text, as the job does it: byte 0 picks the source
-// profile, byte 1 a target of the same console, byte 2 the output style; the rest is the table.
+// profile, byte 1 a target of the same console or any, byte 2 the output style; the rest is the table.
 // A conversion may refuse entries, but each refusal must say why, and it must never
 // turn a document that prints as readable XML into one that does not (except by reaching the
-// reader's depth limit: a rewrite adds Offsets below the deepest entry). The reader accepts some
-// ill-formed input, such as text beside the root, that it then cannot read back once printed;
-// such documents are not held to that.
+// reader's depth limit: a rewrite adds Offsets below the deepest entry). A document that does
+// not print as readable XML even before its conversion is not held to that.
 #include <tinyxml2.h>
 
 #include <cstdint>
@@ -14,15 +13,17 @@
 
 #include "conversion_job.h"
 #include "fuzz_profiles.h"
+#include "loaded_table.h"
 #include "table_bytes.h"
 
 namespace {
 
 constexpr std::size_t header_size = 3;
 
-// The job's conversion step; its report must hold one record per entry, each failure with a reason.
-bool converts(tinyxml2::XMLDocument& document, Emulator* source, Emulator* target, MODE mode) {
-  const tabvox::Job_result result = tabvox::convert_document(source, target, mode, document, "fuzzed");
+// The job's conversion step, forced so that a table that does not fit its source is converted
+// too; its report must hold one record per entry, each failure with a reason.
+bool converts(tabvox::Loaded_table& table, Emulator* source, Emulator* target, MODE mode) {
+  const tabvox::Job_result result = tabvox::convert_loaded(table, source, target, mode, {tabvox::Save_mode::write, true, {}});
   for (const tabvox::Entry_record& record : result.report.entries) {
     if (record.status == tabvox::Entry_status::failed && record.reason.empty()) std::abort();
     if (record.status == tabvox::Entry_status::converted && !record.after) std::abort();
@@ -46,10 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Emulator* target = tabvox::fuzzing::partner_from(data[1], *source);
   const MODE mode = (data[2] & 1) != 0 ? RELATIVE : STATIC;
 
-  tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-  const std::string_view table(reinterpret_cast<const char*>(data + header_size), size - header_size);
-  if (!tabvox::parse_table(document, table).empty()) return 0;
-  const bool readable_before = prints_readable_xml(document);
-  if (converts(document, source, target, mode) && readable_before && !prints_readable_xml(document)) std::abort();
+  const std::string_view bytes(reinterpret_cast<const char*>(data + header_size), size - header_size);
+  tabvox::Loaded_table table = tabvox::Loaded_table::from_bytes(bytes, "fuzzed");
+  if (!table.loaded()) return 0;
+  const bool readable_before = prints_readable_xml(table.document());
+  if (converts(table, source, target, mode) && readable_before && !prints_readable_xml(table.document())) std::abort();
   return 0;
 }

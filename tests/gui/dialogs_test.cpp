@@ -138,9 +138,12 @@ class Dialogs_test : public Window_fixture {
       QDialog* dialog = open_dialog();
       verify_modal(dialog);
       QCOMPARE(dialog->windowTitle(), QStringLiteral("About"));
-      QCOMPARE(dialog->size(), QSize(350, 220));
+      QCOMPARE(dialog->size(), QSize(350, 250));
       // The form says 0.0; the window shows the version it was built as.
       QCOMPARE(dialog->findChild<QLabel*>("numeric_version")->text(), QStringLiteral(TABVOX_VERSION));
+      const auto* notices = dialog->findChild<QLabel*>("notices");
+      QVERIFY(notices->openExternalLinks());
+      QVERIFY(notices->text().contains(QStringLiteral("href=\"file://" TABVOX_DOC_DIR "/THIRD-PARTY.md\"")));
       if (way == "close") {
         dialog->close();
       } else if (way == "button") {

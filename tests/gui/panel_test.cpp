@@ -7,6 +7,11 @@ QList<QWidget*> chooser_of(const Converter_panel& panel) {
   return {panel.radio_static, panel.radio_relative, panel.label_static, panel.label_relative, panel.info};
 }
 
+// The PlayStation profiles of the catalogue: 1 to 16 and Duckstation's exported RAM, 19.
+QStringList psx_sids() { return sids(1, 16) << QStringLiteral("19"); }
+
+bool is_nds(const QString& sid) { return sid == "17" || sid == "18"; }
+
 }  // namespace
 
 class Panel_test : public Window_fixture {
@@ -23,11 +28,11 @@ class Panel_test : public Window_fixture {
         "ePSXe 1.9.0",  "ePSXe 1.8.0",  "ePSXe 1.7.0",       "psxfin 1.13",
         "NO$PSX deb 2.0", "NO$PSX tny 2.0", "PSXeven 0.19",  "Duckstation 0.1-4743-g8864b48c",
         "Mednafen 1.21.3", "pcsxr-pgxp 0.0", "pcsx 1.5 deb Ver2", "pcsx 1.5 deb Ver1",
-        "DeSmuME 0.9.11_x64", "melonDS 0.9.3"};
+        "DeSmuME 0.9.11_x64", "melonDS 0.9.3", "Duckstation 0.1-5029 and later (exported RAM)"};
     QComboBox* from = panel().combobox_from;
-    QCOMPARE(from->count(), 18);
+    QCOMPARE(from->count(), 19);
     for (int i = 0; i < from->count(); ++i) QCOMPARE(from->itemText(i), texts[i]);
-    QCOMPARE(item_ids(from), sids(1, 18));
+    QCOMPARE(item_ids(from), sids(1, 19));
     QCOMPARE(from->currentIndex(), -1);
     QCOMPARE(panel().combobox_to->count(), 0);
     // The form shows these five; the window must hide them until a static-address target is chosen.
@@ -38,9 +43,10 @@ class Panel_test : public Window_fixture {
   void target_list_holds_the_source_console_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QStringList>("targets");
-    QTest::newRow("ePSXe 2.0.5") << "1" << sids(1, 16);
-    QTest::newRow("Duckstation") << "12" << sids(1, 16);
-    QTest::newRow("pcsx Ver1") << "16" << sids(1, 16);
+    QTest::newRow("ePSXe 2.0.5") << "1" << psx_sids();
+    QTest::newRow("Duckstation") << "12" << psx_sids();
+    QTest::newRow("pcsx Ver1") << "16" << psx_sids();
+    QTest::newRow("Duckstation RAM") << "19" << psx_sids();
     QTest::newRow("DeSmuME") << "17" << sids(17, 18);
     QTest::newRow("melonDS") << "18" << sids(17, 18);
   }
@@ -48,8 +54,8 @@ class Panel_test : public Window_fixture {
     QFETCH(QString, source);
     QFETCH(QStringList, targets);
     // Start from the other console so a stale list would show.
-    select(panel().combobox_from, source.toInt() >= 17 ? "1" : "18");
-    select(panel().combobox_to, source.toInt() >= 17 ? "1" : "18");
+    select(panel().combobox_from, is_nds(source) ? "1" : "18");
+    select(panel().combobox_to, is_nds(source) ? "1" : "18");
     select(panel().combobox_from, source);
     QCOMPARE(item_ids(panel().combobox_to), targets);
     QCOMPARE(panel().combobox_to->currentIndex(), -1);
@@ -58,7 +64,7 @@ class Panel_test : public Window_fixture {
   void chooser_shows_for_static_targets_data() {
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("shown");
-    for (int id = 1; id <= 18; ++id) {
+    for (int id = 1; id <= 19; ++id) {
       const bool fixed_address = id <= 7 || id == 13 || id == 17;
       QTest::addRow("target %d", id) << QString::number(id) << fixed_address;
     }
@@ -67,7 +73,7 @@ class Panel_test : public Window_fixture {
     QFETCH(QString, target);
     QFETCH(bool, shown);
     // The opposite state first, so the handler must change it.
-    choose(target.toInt() >= 17 ? "17" : "1", target.toInt() >= 17 ? (shown ? "18" : "17") : (shown ? "8" : "1"));
+    choose(is_nds(target) ? "17" : "1", is_nds(target) ? (shown ? "18" : "17") : (shown ? "8" : "1"));
     select(panel().combobox_to, target);
     for (QWidget* chooser : chooser_of(panel())) QCOMPARE(chooser->isVisible(), shown);
   }
@@ -78,8 +84,8 @@ class Panel_test : public Window_fixture {
     QTest::addColumn<QString>("next_source");
     QTest::addColumn<QStringList>("targets");
     QTest::addColumn<QString>("kept");  // empty: no target chosen
-    QTest::newRow("same console, static target") << "1" << "2" << sids(1, 16) << "1";
-    QTest::newRow("same console, relative target") << "12" << "13" << sids(1, 16) << "12";
+    QTest::newRow("same console, static target") << "1" << "2" << psx_sids() << "1";
+    QTest::newRow("same console, relative target") << "12" << "13" << psx_sids() << "12";
     QTest::newRow("other console") << "1" << "17" << sids(17, 18) << "";
   }
   void source_change_keeps_a_target_of_its_console() {

@@ -39,12 +39,12 @@ class Profiles_test : public Window_fixture {
   void user_profiles_follow_the_catalogue_in_the_pickers() {
     QCOMPARE(use_profiles_file(user_profile("duck-ram", "0.1")), QString());
     new_window();
-    QCOMPARE(item_ids(panel().combobox_from), sids(1, 19));
-    QCOMPARE(panel().combobox_from->itemText(18), QStringLiteral("Duckstation 0.1"));
+    QCOMPARE(item_ids(panel().combobox_from), sids(1, 20));
+    QCOMPARE(panel().combobox_from->itemText(19), QStringLiteral("Duckstation 0.1"));
     select(panel().combobox_from, "1");
-    QVERIFY(item_ids(panel().combobox_to).contains("19"));
+    QVERIFY(item_ids(panel().combobox_to).contains("20"));
     select(panel().combobox_from, "18");  // a Nintendo DS profile
-    QVERIFY(!item_ids(panel().combobox_to).contains("19"));
+    QVERIFY(!item_ids(panel().combobox_to).contains("20"));
   }
 
   void a_refused_file_is_told_once_and_the_catalogue_is_offered() {
@@ -57,14 +57,14 @@ class Profiles_test : public Window_fixture {
     QVERIFY2(place.match(only_message()).hasMatch(), qPrintable(only_message()));
     QVERIFY2(only_message().endsWith(built_in_in_use), qPrintable(only_message()));
     QCOMPARE(message_boxes().front()->windowModality(), Qt::ApplicationModal);
-    QCOMPARE(item_ids(panel().combobox_from), sids(1, 18));
+    QCOMPARE(item_ids(panel().combobox_from), sids(1, 19));
   }
 
   // A user profile's id moves when another is put above it in the file; its key does not.
   void choices_are_remembered_by_key() {
     use_profiles_file(user_profile("duck-ram", "0.1"));
     new_window();
-    choose("19", "1");
+    choose("20", "1");
     QCOMPARE(stored("source"), QStringLiteral("duck-ram"));
     QCOMPARE(stored("target"), QStringLiteral("epsxe205"));
     use_profiles_file(user_profile("duck-new", "0.2") + user_profile("duck-ram", "0.1"));
@@ -81,7 +81,7 @@ class Profiles_test : public Window_fixture {
     QVERIFY(written.contains("# key = 'epsxe205'"));
     for (const QByteArray& line : written.split('\n')) QVERIFY2(line.isEmpty() || line.startsWith('#'), line);
     QCOMPARE(load_profiles(), QString());
-    QCOMPARE(emulator_list.size(), std::size_t{18});
+    QCOMPARE(emulator_list.size(), std::size_t{19});
 
     QVERIFY(write_file(profiles_file(), user_profile("duck-ram", "0.1")));
     trigger(QStringLiteral("Edit Profiles File…"));
@@ -113,10 +113,10 @@ class Profiles_test : public Window_fixture {
   void reloading_keeps_the_choices_still_there() {
     use_profiles_file(user_profile("duck-ram", "0.1"));
     new_window();
-    choose("1", "19");
+    choose("1", "20");
     write_file(profiles_file(), user_profile("duck-new", "0.2") + user_profile("duck-ram", "0.1"));
     trigger(QStringLiteral("Reload Profiles"));
-    QCOMPARE(item_ids(panel().combobox_from), sids(1, 20));
+    QCOMPARE(item_ids(panel().combobox_from), sids(1, 21));
     QCOMPARE(panel().combobox_from->currentData().toString(), QStringLiteral("1"));
     QCOMPARE(panel().combobox_to->currentText(), QStringLiteral("Duckstation 0.1"));
 
@@ -130,7 +130,7 @@ class Profiles_test : public Window_fixture {
     trigger(QStringLiteral("Reload Profiles"));
     QVERIFY2(only_message().startsWith(profiles_file() + ':'), qPrintable(only_message()));
     QVERIFY2(only_message().endsWith(built_in_in_use), qPrintable(only_message()));
-    QCOMPARE(item_ids(panel().combobox_from), sids(1, 18));
+    QCOMPARE(item_ids(panel().combobox_from), sids(1, 19));
   }
 };
 

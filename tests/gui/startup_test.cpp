@@ -54,6 +54,9 @@ class Startup_test : public Window_fixture {
     QTest::newRow("About form without version")
         << "tabvox_ra0.dat" << read_file(resources + "tabvox_ra0.dat").replace("numeric_version", "other")
         << "tabvox_ra0.dat: no QLabel named \"numeric_version\"";
+    QTest::newRow("About form without notices")
+        << "tabvox_ra0.dat" << read_file(resources + "tabvox_ra0.dat").replace("\"notices\"", "\"other\"")
+        << "tabvox_ra0.dat: no QLabel named \"notices\"";
   }
   void unusable_resources_stop_the_start() {
     QFETCH(QString, file);

@@ -18,7 +18,7 @@ using tabvox::read_profiles_file;
 
 constexpr const char* duckstation_ram =
     "[[emulator]]\n"
-    "key = \"duckstation-ram\"\n"
+    "key = \"duckstation-mine\"\n"
     "name = \"Duckstation\"\n"
     "version = \"0.1-5029 and later\"\n"
     "console = \"PSX\"\n"
@@ -50,7 +50,7 @@ TEST(ProfilesFile, ReadsEveryFieldOfBothKindsInFileOrder) {
   const std::vector<Profile_definition> read = read_profiles_file(file, "profiles.toml");
   ASSERT_EQ(read.size(), 2u);
 
-  EXPECT_EQ(read[0].key, "duckstation-ram");
+  EXPECT_EQ(read[0].key, "duckstation-mine");
   EXPECT_EQ(read[0].name, "Duckstation");
   EXPECT_EQ(read[0].version, "0.1-5029 and later");
   EXPECT_EQ(read[0].console, "PSX");
@@ -74,7 +74,7 @@ TEST(ProfilesFile, TheShippedExampleReads) {
   bytes << file.rdbuf();
   const tabvox::Profile_list list(read_profiles_file(bytes.str(), "profiles.example.toml"));
   ASSERT_EQ(list.user_profiles().size(), 2u);
-  EXPECT_EQ(list.find("duckstation-ram")->get_offset(), "RAM");
+  EXPECT_EQ(list.find("psxfin-mybuild")->get_offset(), R"("psxfin.exe"+1B2C40)");
   EXPECT_TRUE(list.find("epsxe-mybuild")->is_static());
 }
 
@@ -205,10 +205,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "profiles.toml:2:7: key \"19\" is a number, and numbers name profiles by id: put a letter in it"},
         Refusal{"KeyAuto", with_line(ram, "key", "key = \"auto\""),
                 "profiles.toml:2:7: key \"auto\" is taken: --from auto asks for the source to be detected"},
+        Refusal{"KeyAny", with_line(ram, "key", "key = \"any\""),
+                "profiles.toml:2:7: key \"any\" is taken: it names the table that finds console memory in any emulator"},
+        Refusal{"KeyOfTheExportedRamProfile", with_line(ram, "key", "key = \"duckstation-ram\""),
+                "profiles.toml:2:7: key \"duckstation-ram\" is already taken by the built-in profile Duckstation "
+                "0.1-5029 and later (exported RAM)"},
         Refusal{"KeyOfABuiltInProfile", with_line(ram, "key", "key = \"epsxe205\""),
                 "profiles.toml:2:7: key \"epsxe205\" is already taken by the built-in profile ePSXe 2.0.5"},
         Refusal{"KeyTwiceInTheFile", ram + "\n" + ram,
-                "profiles.toml:10:7: key \"duckstation-ram\" is already taken by the profile at line 1"},
+                "profiles.toml:10:7: key \"duckstation-mine\" is already taken by the profile at line 1"},
         Refusal{"BadKind", with_line(ram, "kind", "kind = \"pointer\""),
                 "profiles.toml:6:8: kind must be \"static\" or \"relative\", not \"pointer\""},
         Refusal{"ConsoleInLowerCase", with_line(ram, "console", "console = \"psx\""),

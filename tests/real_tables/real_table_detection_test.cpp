@@ -1,4 +1,5 @@
-// Which emulator each published table in data/ looks made for, over the catalogue.
+// Which emulator each published table in data/ looks made for, over the catalogue and the
+// any-profile: none of them is written for any emulator.
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
@@ -51,7 +52,7 @@ TEST_P(Real_table_detection, NamesTheBestProfiles) {
   tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
   ASSERT_EQ(tabvox::load_table(document, (std::filesystem::path(REAL_TABLES_DIR) / expected.file).string()), "");
   const tabvox::Profile_list catalogue;
-  const tabvox::Detection detection = tabvox::detect_emulator(document, catalogue.all());
+  const tabvox::Detection detection = tabvox::detect_emulator(document, catalogue.detection_candidates());
 
   std::vector<std::string> best;
   for (const Emulator* profile : detection.best) best.push_back(profile->get_key());

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "conversion_job.h"
+#include "profile_list.h"
 #include "expected_conversion.h"
 #include "report_json.h"
 #include "report_text.h"
@@ -306,6 +307,60 @@ TEST_P(Real_table_test, static_round_trip_gives_back_every_address) {
     const std::vector<tabvox::expected::Entry> is = expected_entries(*returned, {pair.source, pair.source}, STATIC);
     ASSERT_EQ(is.size(), was.size());
     for (std::size_t i = 0; i < was.size(); ++i) EXPECT_EQ(is[i].location, was[i].location) << "line " << was[i].line;
+  }
+}
+
+// Offsets as numbers: a plain entry's new Offset is written in upper case without leading zeros,
+// a pointer entry's first Offset stays as the table wrote it ("1b8").
+std::vector<unsigned long long> offset_values(const std::vector<std::string>& offsets) {
+  std::vector<unsigned long long> values;
+  for (const std::string& offset : offsets) values.push_back(std::stoull(offset, nullptr, 16));
+  return values;
+}
+
+// A table for any emulator holds everything a direct conversion needs: read back for a profile,
+// it gives that conversion's entries and report, and a file that differs at most in where an
+// entry's Offsets list stands (a plain entry gets its list appended).
+TEST_P(Real_table_test, through_any_gives_what_the_direct_conversion_gives) {
+  const tabvox::Profile_list profiles;
+  for (const Profile_pair& pair : profile_pairs) {
+    for (const MODE mode : modes) {
+      SCOPED_TRACE(testing::Message() << "from " << layouts.at(pair.source).name << " through any to "
+                                      << layouts.at(pair.target).name << (mode == RELATIVE ? ", relative" : ", static"));
+      const tabvox::Job_result direct = run(pair, mode, input, folder / "direct.ct");
+      const std::unique_ptr<Emulator> source(Emulator::get_instance(pair.source));
+      const std::unique_ptr<Emulator> target(Emulator::get_instance(pair.target));
+      Emulator* any = profiles.any_for(source->get_console_name());
+      fs::path there = folder / "any.ct";
+      const tabvox::Job_result to_any = tabvox::convert_file(source.get(), any, RELATIVE, input, there);
+      if (!to_any.saved) {
+        EXPECT_FALSE(direct.saved) << tabvox::failed_entries_text(to_any.report, 3);
+        continue;
+      }
+      fs::path back = folder / "back.ct";
+      const tabvox::Job_result from_any = tabvox::convert_file(any, target.get(), mode, there, back);
+      ASSERT_EQ(from_any.saved, direct.saved) << from_any.problem() << direct.problem();
+      ASSERT_EQ(from_any.report.entries.size(), direct.report.entries.size());
+      for (std::size_t i = 0; i < direct.report.entries.size(); ++i) {
+        const tabvox::Entry_record& was = direct.report.entries[i];
+        const tabvox::Entry_record& is = from_any.report.entries[i];
+        EXPECT_EQ(status_name(is.status), status_name(was.status)) << "line " << was.line;
+        EXPECT_EQ(is.location, was.location) << "line " << was.line;
+      }
+      if (!direct.saved) continue;
+      const auto directly = load(folder / "direct.ct");
+      const auto through_any = load(back);
+      EXPECT_EQ(tabvox::testing::difference_outside_addresses(*directly, *through_any), "");
+      const std::vector<const XMLElement*> expected = entries_of(*directly);
+      const std::vector<const XMLElement*> found = entries_of(*through_any);
+      ASSERT_EQ(found.size(), expected.size());
+      for (std::size_t i = 0; i < found.size(); ++i) {
+        const tabvox::expected::Entry was = tabvox::expected::as_found(*expected[i]);
+        const tabvox::expected::Entry is = tabvox::expected::as_found(*found[i]);
+        EXPECT_EQ(is.address, was.address) << "line " << expected[i]->GetLineNum();
+        EXPECT_EQ(offset_values(is.offsets), offset_values(was.offsets)) << "line " << expected[i]->GetLineNum();
+      }
+    }
   }
 }
 

@@ -173,6 +173,45 @@ TEST_F(Data_safety_test, a_link_is_written_through_and_stays_a_link) {
   EXPECT_THAT(read_file(input), ::testing::HasSubstr(tabvox::testing::epsxe_170_address));
 }
 
+TEST_F(Data_safety_test, a_dangling_link_is_written_through_and_stays_a_link) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links on Windows need a privilege the tests do not have";
+#endif
+  const fs::path link = folder.path() / "link.ct";
+  fs::create_symlink("later.ct", link);
+
+  const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, link);
+
+  ASSERT_TRUE(result.saved) << result.problem();
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::read_symlink(link), "later.ct");
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"later.ct", "link.ct", "table.ct"}));
+  EXPECT_THAT(read_file(folder.path() / "later.ct"), ::testing::HasSubstr(tabvox::testing::epsxe_170_address));
+}
+
+// Replacing a file as root must not hand out root's setuid: the mode stays without that bit and
+// the file stays its owner's, as an editor saving it would leave it.
+TEST_F(Data_safety_test, a_setuid_file_replaced_as_root_keeps_its_owner_and_loses_the_bit) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows files have no owner ids or setuid bits";
+#else
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another owner";
+  const fs::path output = folder.write("out.ct", "a program of nobody's");
+  ASSERT_EQ(::chown(output.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(output.c_str(), 06755), 0);
+
+  const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, output);
+
+  ASSERT_TRUE(result.saved) << result.problem();
+  struct stat replaced {};
+  ASSERT_EQ(::stat(output.c_str(), &replaced), 0);
+  EXPECT_EQ(replaced.st_mode & 07777, 0755u);
+  EXPECT_EQ(replaced.st_uid, 65534u);
+  EXPECT_EQ(replaced.st_gid, 65534u);
+  EXPECT_THAT(read_file(output), ::testing::HasSubstr(tabvox::testing::epsxe_170_address));
+#endif
+}
+
 TEST_F(Data_safety_test, a_pipe_at_the_output_path_is_refused_and_kept) {
 #ifdef _WIN32
   GTEST_SKIP() << "named pipes in folders are POSIX";

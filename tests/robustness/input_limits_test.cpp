@@ -19,6 +19,7 @@
 #include "tree_compare.h"
 
 #ifndef _WIN32
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -29,6 +30,7 @@ namespace fs = std::filesystem;
 using tabvox::testing::Temp_folder;
 using tabvox::testing::table_with;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 std::string plain_entry(const std::string& address) {
@@ -76,15 +78,53 @@ struct Refused_input {
 void PrintTo(const Refused_input& input, std::ostream* out) { *out << input.name; }
 
 const std::string utf16_problem = "the file is UTF-16 text; save it as UTF-8 and convert it again";
+const std::string utf32_problem = "the file is UTF-32 text; save it as UTF-8 and convert it again";
+const std::string not_utf8 = "not UTF-8 text (byte ";
+const std::string nul_byte = "a NUL byte, which no text holds (the file may be damaged)";
+
+// A table whose one entry's Description (line 5, from column 21 on) is `description`.
+std::string described(const std::string& description) {
+  return table_with("    <CheatEntry>\n      <Description>\"" + description + "\"</Description>\n      <Address>00D12120"
+                    "</Address>\n    </CheatEntry>");
+}
+
+const std::string declaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
 
 const Refused_input refused_inputs[] = {
     {"empty", "", "the file is empty or holds no XML element"},
     {"only_blanks", " \r\n\t\r\n", "the file is empty or holds no XML element"},
-    {"random_bytes", random_bytes(512), "not well-formed XML"},
-    {"unclosed_root", "<CheatTable>\n<CheatEntries>\n", "not well-formed XML"},
+    {"random_bytes", random_bytes(512), not_utf8},
+    {"unclosed_root", "<CheatTable>\n<CheatEntries>\n", "line 2: not well-formed XML: an element is never closed"},
+    {"mismatched_end_tag", "<CheatTable>\n<CheatEntries>\n</CheatEntry>\n</CheatTable>",
+     "line 2: not well-formed XML: an end tag does not match the element it closes"},
+    {"a_bare_less_than_sign", "<CheatTable>\n<CheatEntries>a < b</CheatEntries>\n</CheatTable>",
+     "line 2: not well-formed XML: a tag is broken (a '<' in text must be written &lt;)"},
     {"utf16_little_endian", utf16(table_with(plain_entry("00D12120")), true, true), utf16_problem},
     {"utf16_big_endian", utf16(table_with(plain_entry("00D12120")), false, true), utf16_problem},
     {"utf16_without_byte_order_mark", utf16("<CheatTable/>", true, false), utf16_problem},
+    {"utf16_big_endian_without_byte_order_mark", utf16("<CheatTable/>", false, false), utf16_problem},
+    {"utf32_little_endian", std::string("\xFF\xFE\0\0<\0\0\0", 8), utf32_problem},
+    {"utf32_big_endian", std::string("\0\0\xFE\xFF\0\0\0<", 8), utf32_problem},
+    {"a_leading_nul_byte", std::string(1, '\0') + described("Max HP"), "line 1, column 1: " + nul_byte},
+    {"a_nul_byte_in_a_description", described(std::string("Max\0HP", 6)), "line 5, column 24: " + nul_byte},
+    {"latin1_in_a_description", described("Caf\xE9"), "line 5, column 24: " + not_utf8 + "E9)"},
+    {"latin1_in_an_attribute_name", declaration + "<CheatTable Versi\xF3n=\"45\">\n</CheatTable>\n",
+     "line 2, column 18: " + not_utf8 + "F3)"},
+    {"latin1_without_a_declaration", "<CheatTable>\n\t<CheatEntries/>\xA0\n</CheatTable>\n",
+     "line 2, column 17: " + not_utf8 + "A0)"},
+    {"an_overlong_form", described("\xC0\xAF"), "line 5, column 21: " + not_utf8 + "C0)"},
+    {"a_surrogate", described("\xED\xA0\x80"), "line 5, column 21: " + not_utf8 + "ED)"},
+    {"above_the_last_letter", described("\xF4\x90\x80\x80"), "line 5, column 21: " + not_utf8 + "F4)"},
+    {"a_letter_cut_at_the_end", described("") + "\xE2\x82", "line 10, column 1: " + not_utf8 + "E2)"},
+    {"a_declaration_alone", declaration, "not a cheat table: it holds no element"},
+    {"a_comment_alone", declaration + "<!-- no table -->\n", "not a cheat table: it holds no element"},
+    {"another_root_element", declaration + "<html><body/></html>\n", "not a cheat table: its root element is <html>"},
+    {"two_root_elements", described("Max HP") + "<CheatTable/>\n",
+     "line 10: a second root element <CheatTable>; a cheat table has only <CheatTable>"},
+    {"a_doctype_with_an_internal_subset",
+     declaration + "<!DOCTYPE CheatTable [\n  <!ENTITY hp \"Max HP\">\n]>\n<CheatTable>&hp;</CheatTable>\n",
+     "line 2: a DOCTYPE with an internal subset ([...]), which cannot be written back as it was; remove it and "
+     "convert again"},
     {"nested_beyond_the_limit", nested_table(levels_at_limit + 1),
      "elements are nested more than " + std::to_string(deepest_loadable_element) + " levels deep"},
 };
@@ -109,6 +149,7 @@ TEST_P(Refused_input_test, names_the_file_and_the_fault_and_writes_nothing) {
   EXPECT_EQ(result.message, tabvox::open_failure_text);
   EXPECT_THAT(result.problem(), StartsWith(input.string() + ": "));
   EXPECT_THAT(result.problem(), HasSubstr(GetParam().problem));
+  EXPECT_THAT(result.problem(), Not(HasSubstr("XML_"))) << "a library code instead of words";
   EXPECT_EQ(folder.names(), std::vector<std::string>{"table.ct"});
 }
 
@@ -159,6 +200,17 @@ const Accepted_input accepted_inputs[] = {
      // The reader turns each line ending inside a text into a line feed, as XML readers must.
      {"<LuaScript>a = 1\nb = 2</LuaScript>", "<Address>94C120</Address>"}},
     {"nested_at_the_limit", nested_table(levels_at_limit), {converted_address}},
+    {"utf8_letters_of_every_length", described("\xC3\xBC \xE6\xB5\x8B \xF0\x9F\x98\x80 \xEF\xBF\xBD"),
+     {"\"\xC3\xBC \xE6\xB5\x8B \xF0\x9F\x98\x80 \xEF\xBF\xBD\"", converted_address}},
+    // The bytes pass through as they are, in the encoding the declaration names.
+    {"latin1_declared", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + described("Caf\xE9").substr(declaration.size() - 1),
+     {"encoding=\"windows-1252\"", "\"Caf\xE9\"", converted_address}},
+    {"a_doctype_without_an_internal_subset", declaration + "<!DOCTYPE CheatTable>" + described("HP").substr(declaration.size() - 1),
+     {"<!DOCTYPE CheatTable>\n<CheatTable", converted_address}},
+    // A letter split between two pieces of the byte check, which reads 64 KiB at a time: its
+    // first byte is the first piece's last.
+    {"a_letter_across_a_piece_boundary", described(std::string(65535 - 135, 'a') + "\xE2\x82\xAC"),
+     {"a\xE2\x82\xAC\"", converted_address}},
 };
 
 class Accepted_input_test : public Conversion_of<Accepted_input> {};
@@ -255,6 +307,58 @@ TEST(Special_inputs, a_pipe_is_refused_without_waiting_for_a_writer) {
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(folder.names(), std::vector<std::string>{"table.ct"});
+#endif
+}
+
+// A table above the size limit is refused from its size before a byte is read: a sparse file
+// of 100 GB takes no room on the disk and would take that much memory.
+TEST(Sizes, a_table_above_the_limit_is_refused_from_its_size) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows reserves the disk space of a file made that large";
+#else
+  const Temp_folder folder;
+  const fs::path input = folder.write("table.ct", table_with(plain_entry("00D12120")));
+  fs::resize_file(input, std::uintmax_t{100} << 30);
+
+  const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, folder.path() / "out.ct");
+
+  EXPECT_EQ(result.problem(), input.string() + ": too large to load: 100 GB");
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"table.ct"});
+#endif
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TABVOX_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TABVOX_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// A table below the limit may still not fit in the memory a process has (a smaller machine, a
+// limit set by the user): that input is refused in words and the process goes on with the next.
+TEST(Sizes, a_table_that_does_not_fit_in_memory_is_refused_and_the_next_one_converts) {
+#if defined(_WIN32) || defined(TABVOX_ADDRESS_SANITIZER)
+  GTEST_SKIP() << "needs an address-space limit, which Windows lacks and the address sanitizer cannot run under";
+#else
+  const Temp_folder folder;
+  const fs::path large = folder.write("large.ct", "<CheatTable>\n<!--" + std::string(std::size_t{96} << 20, 'a') +
+                                                      "-->\n</CheatTable>\n");
+  const fs::path small = folder.write("small.ct", table_with(plain_entry("00D12120")));
+  const int status = tabvox::testing::exit_status_in_child([&] {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t in_use = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+    const rlimit limit{in_use + (rlim_t{48} << 20), in_use + (rlim_t{48} << 20)};
+    if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) return 2;
+    const tabvox::Job_result refused = tabvox::testing::convert_to_epsxe_170(large, folder.path() / "large_out.ct");
+    if (refused.problem() != large.string() + ": too large to load: 96 MB, more than the memory left to this program") {
+      return 3;
+    }
+    return tabvox::testing::convert_to_epsxe_170(small, folder.path() / "small_out.ct").saved ? 0 : 4;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"large.ct", "small.ct", "small_out.ct"}));
 #endif
 }
 

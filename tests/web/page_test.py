@@ -30,7 +30,7 @@ CONVERTER = ROOT / 'build' / 'bin' / 'tabvox-convert'
 SAMPLE = ROOT / 'samples' / 'sample.ct'
 REAL_TABLES = sorted((ROOT / 'tests' / 'real_tables' / 'data').glob('*.ct'))
 EXAMPLE_PROFILES = ROOT / 'docs' / 'profiles.example.toml'
-BUILT_IN_PROFILES = 18
+BUILT_IN_PROFILES = 19
 CHROMIUM_FLAGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
                   '--disable-background-networking', '--disable-component-update', '--disable-sync']
 WAIT_SECONDS = 60
