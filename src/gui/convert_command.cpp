@@ -4,9 +4,11 @@
 
 #include <optional>
 
+#include "any_emulator.h"
 #include "message_box.h"
 #include "profile_label.h"
 #include "table_conversion.h"
+#include "window_profiles.h"
 
 namespace {
 
@@ -34,9 +36,13 @@ QString output_path(const Convert_request& request) {
   return with_table_extension(beside_input(request.save_file, request.load_file));
 }
 
-// The profile a table that does not fit its source may be converted from instead: one that fits
-// best and can convert to the chosen target.
+// The profile a table that does not fit its source may be converted from instead: the one that
+// fits best, when it can convert to the chosen target. The any-profiles all fit alike, so the one
+// of the target's console stands for them, but not for a target that is one itself.
 Emulator* offered_instead(Emulator* fitting, const Convert_request& request) {
+  if (fitting != nullptr && tabvox::is_any_profile(*fitting)) {
+    fitting = tabvox::is_any_profile(*request.target) ? nullptr : any_profile_of(*request.target);
+  }
   if (fitting == nullptr || fitting == request.source || !fitting->same_console(*request.target)) return nullptr;
   return fitting;
 }
@@ -53,7 +59,7 @@ std::optional<Conversion_outcome> convert_asking(Convert_request request, const 
                                          request.mode.value_or(RELATIVE), save_file, force);
     if (!outcome.misfit) return outcome;
     Emulator* fitting = offered_instead(outcome.fitting, request);
-    switch (ask_about_misfit(window, outcome.text, fitting == nullptr ? QString() : profile_label(fitting))) {
+    switch (ask_about_misfit(window, outcome.text, fitting == nullptr ? QString() : short_label(fitting))) {
       case Misfit_answer::cancel:
         return std::nullopt;
       case Misfit_answer::convert_anyway:

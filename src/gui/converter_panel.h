@@ -33,8 +33,13 @@ struct Converter_panel {
   Kept_table* table;  // the table in filename_load, read once for its detection and its conversion
 };
 
-// The profile of `emulator_list` a picker has selected; nullptr when nothing is selected.
+// The profile of `emulator_list` a picker has selected; nullptr when nothing is, or "Any emulator".
 Emulator* selected_profile(const QComboBox* picker);
+
+// The profiles a conversion is asked for: those selected, where "Any emulator" stands for the
+// any-profile of the other picker's console. nullptr when there is none yet.
+Emulator* chosen_source(const Converter_panel& panel);
+Emulator* chosen_target(const Converter_panel& panel);
 
 // The choices the panel holds now, as the Convert command takes them.
 Convert_request panel_request(const Converter_panel& panel);

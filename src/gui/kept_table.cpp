@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 
-#include "globals.h"
 #include "path_text.h"
+#include "window_profiles.h"
 
 namespace {
 
@@ -19,13 +19,13 @@ const tabvox::Detection* Kept_table::detection(const QString& path) {
   if (!table->loaded()) return nullptr;
   // A converted table had its detection worked out first, by for_conversion.
   if (table->converted()) return &*table->known_detection();
-  return &table->detection(emulator_list);
+  return &table->detection(detection_candidates());
 }
 
 tabvox::Loaded_table& Kept_table::for_conversion(const QString& path) {
   keep(path);
   if (table->converted()) load(path);
-  if (table->loaded()) table->detection(emulator_list);
+  if (table->loaded()) table->detection(detection_candidates());
   return *table;
 }
 

@@ -14,12 +14,12 @@
 // rewrote the document.
 class Kept_table {
  public:
-  // What the table at `path` looks made for among `emulator_list`; nullptr when there is no file
-  // there or it cannot be read as a table.
+  // What the table at `path` looks made for among the window's detection_candidates(); nullptr
+  // when there is no file there or it cannot be read as a table.
   const tabvox::Detection* detection(const QString& path);
 
-  // The table at `path`, not yet converted, with its detection worked out for `emulator_list`
-  // (the refusal of a table that does not fit its source names what it fits).
+  // The table at `path`, not yet converted, with its detection worked out (the refusal of a table
+  // that does not fit its source names what it fits).
   tabvox::Loaded_table& for_conversion(const QString& path);
 
   // Drops the table and its detection, which points into a list of profiles that is going away.

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "any_emulator.h"
 #include "conversion_job.h"
-#include "globals.h"
+#include "window_profiles.h"
 #include "path_text.h"
 #include "report_text.h"
 
@@ -46,8 +47,10 @@ QString warnings_text(const std::vector<tabvox::Warning>& warnings) {
   return lines.join(u'\n');
 }
 
-QString saved_text(const QString& saved, const tabvox::Report& report) {
+// After a conversion to any, the table works only once its finder entry has found console memory.
+QString saved_text(const QString& saved, const tabvox::Report& report, const Emulator& target) {
   QString text = success_text + shown_path(saved) + u'\n' + QString::fromStdString(tabvox::summary_text(report));
+  if (tabvox::is_any_profile(target)) text += u'\n' + QString::fromLatin1(tabvox::any_success_note);
   if (!report.warnings.empty()) text += QStringLiteral("\n\n") + warnings_text(report.warnings);
   return text;
 }
@@ -96,7 +99,7 @@ Conversion_outcome convert(tabvox::Loaded_table& table, Emulator* source, Emulat
                            const QString& save_file, bool force) {
   std::filesystem::path saved_to = file_path_of(save_file);
   const tabvox::Job_result result =
-      tabvox::convert_table(table, source, target, mode, saved_to, {.force = force, .candidates = emulator_list});
+      tabvox::convert_table(table, source, target, mode, saved_to, {.force = force, .candidates = detection_candidates()});
   const QString load_file = text_of(table.path());
   if (result.failure && result.failure->stage == tabvox::Job_stage::check) {
     const bool one_best = result.detection && result.detection->best.size() == 1;
@@ -106,7 +109,7 @@ Conversion_outcome convert(tabvox::Loaded_table& table, Emulator* source, Emulat
   }
   if (result.failure) return {.text = failure_text(result, load_file)};
   const QString saved = text_of(saved_to);
-  return {.text = saved_text(saved, result.report),
+  return {.text = saved_text(saved, result.report, *target),
           .report = QString::fromStdString(tabvox::report_text(result.report)),
           .saved_folder = QFileInfo(saved).absolutePath(),
           .warned = !result.report.warnings.empty()};

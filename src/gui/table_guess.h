@@ -5,7 +5,7 @@
 #include "detection.h"
 #include "emulator.h"
 
-// Which profile of `emulator_list` a table looks made for, as the window shows it under the file
+// Which profile a table looks made for, as the window shows it under the file
 // box.
 struct Table_guess {
   QString line;                  // "Looks made for ePSXe 1.7.0 (6 of 6 entries)"; empty when the table cannot be read

@@ -54,4 +54,8 @@ QString refused_file_text(const QString& problem) {
                                   "Profiles.");
 }
 
+Emulator* any_profile_of(const Emulator& profile) { return current()->any_for(profile.get_console_name()); }
+
+std::vector<Emulator*> detection_candidates() { return current()->detection_candidates(); }
+
 const tabvox::Profile_list& window_profiles() { return *current(); }

@@ -39,7 +39,7 @@ class Profiles_test : public Window_fixture {
   void user_profiles_follow_the_catalogue_in_the_pickers() {
     QCOMPARE(use_profiles_file(user_profile("duck-ram", "0.1")), QString());
     new_window();
-    QCOMPARE(item_ids(panel().combobox_from), sids(1, 20));
+    QCOMPARE(item_ids(panel().combobox_from), sids(1, 20) << "0");
     QCOMPARE(panel().combobox_from->itemText(19), QStringLiteral("Duckstation 0.1"));
     select(panel().combobox_from, "1");
     QVERIFY(item_ids(panel().combobox_to).contains("20"));
@@ -57,7 +57,7 @@ class Profiles_test : public Window_fixture {
     QVERIFY2(place.match(only_message()).hasMatch(), qPrintable(only_message()));
     QVERIFY2(only_message().endsWith(built_in_in_use), qPrintable(only_message()));
     QCOMPARE(message_boxes().front()->windowModality(), Qt::ApplicationModal);
-    QCOMPARE(item_ids(panel().combobox_from), sids(1, 19));
+    QCOMPARE(item_ids(panel().combobox_from), sids(1, 19) << "0");
   }
 
   // A user profile's id moves when another is put above it in the file; its key does not.
@@ -116,7 +116,7 @@ class Profiles_test : public Window_fixture {
     choose("1", "20");
     write_file(profiles_file(), user_profile("duck-new", "0.2") + user_profile("duck-ram", "0.1"));
     trigger(QStringLiteral("Reload Profiles"));
-    QCOMPARE(item_ids(panel().combobox_from), sids(1, 21));
+    QCOMPARE(item_ids(panel().combobox_from), sids(1, 21) << "0");
     QCOMPARE(panel().combobox_from->currentData().toString(), QStringLiteral("1"));
     QCOMPARE(panel().combobox_to->currentText(), QStringLiteral("Duckstation 0.1"));
 
@@ -130,7 +130,7 @@ class Profiles_test : public Window_fixture {
     trigger(QStringLiteral("Reload Profiles"));
     QVERIFY2(only_message().startsWith(profiles_file() + ':'), qPrintable(only_message()));
     QVERIFY2(only_message().endsWith(built_in_in_use), qPrintable(only_message()));
-    QCOMPARE(item_ids(panel().combobox_from), sids(1, 19));
+    QCOMPARE(item_ids(panel().combobox_from), sids(1, 19) << "0");
   }
 };
 
