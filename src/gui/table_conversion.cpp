@@ -98,8 +98,8 @@ QString beside_input(const QString& save_file, const QString& load_file) {
 Conversion_outcome convert(tabvox::Loaded_table& table, Emulator* source, Emulator* target, MODE mode,
                            const QString& save_file, bool force) {
   std::filesystem::path saved_to = file_path_of(save_file);
-  const tabvox::Job_result result =
-      tabvox::convert_table(table, source, target, mode, saved_to, {.force = force, .candidates = detection_candidates()});
+  const tabvox::Job_result result = tabvox::convert_table(table, source, target, mode, saved_to,
+                                                          {.force = force, .candidates = detection_candidates()});
   const QString load_file = text_of(table.path());
   if (result.failure && result.failure->stage == tabvox::Job_stage::check) {
     const bool one_best = result.detection && result.detection->best.size() == 1;

@@ -4,12 +4,14 @@
 #include <QFontDatabase>
 #include <QTextEdit>
 
+#include "any_emulator.h"
 #include "conversion_job.h"
 #include "desktop_opener.h"
 #include "globals.h"
 #include "path_text.h"
 #include "report_text.h"
 #include "window_fixture.h"
+#include "window_profiles.h"
 
 namespace {
 
@@ -336,6 +338,44 @@ class Convert_test : public Window_fixture {
     QVERIFY(job.saved);
     QCOMPARE(read_file(path("out.ct")), read_file(path("expected.ct")));
     QCOMPARE(message_boxes().front()->icon(), job.report.warnings.empty() ? QMessageBox::NoIcon : QMessageBox::Warning);
+  }
+
+  // "Any emulator" stands for the any-profile of the other picker's console, both ways.
+  void any_emulator_converts_both_ways_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("noted");  // the success text says to tick the finder entry first
+    QTest::newRow("to Any emulator") << "1" << "0" << true;
+    QTest::newRow("back from Any emulator") << "0" << "12" << false;
+  }
+  void any_emulator_converts_both_ways() {
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(bool, noted);
+    Emulator* any = window_profiles().any_for("PSX");
+    QVERIFY(any != nullptr);
+    fresh_input();
+    if (source == "0") {  // a table for any, as the core writes it
+      std::filesystem::path for_any = tabvox::path_from_text(path("for_any.ct").toStdString());
+      QVERIFY(tabvox::convert_file(emulator_list[0], any, RELATIVE, tabvox::path_from_text(input().toStdString()),
+                                   for_any).saved);
+      QFile::remove(input());
+      QVERIFY(QFile::rename(path("for_any.ct"), input()));
+    }
+    QFile::remove(path("out.ct"));
+    choose(source, target);
+    QVERIFY(!panel().radio_static->isVisible());
+    panel().filename_load->setText(input());
+    panel().filename_save->setText(path("out.ct"));
+    press_convert();
+    QVERIFY2(only_message().startsWith(saved_to), qPrintable(only_message()));
+    QCOMPARE(only_message().split(u'\n').value(3) == QLatin1String(tabvox::any_success_note), noted);
+
+    std::filesystem::path expected = tabvox::path_from_text(path("expected.ct").toStdString());
+    QVERIFY(tabvox::convert_file(source == "0" ? any : emulator_list[0], target == "0" ? any : emulator_list[11],
+                                 RELATIVE, tabvox::path_from_text(input().toStdString()), expected)
+                .saved);
+    QCOMPARE(read_file(path("out.ct")), read_file(path("expected.ct")));
   }
 
   void derived_name_follows_the_current_input() {

@@ -1,7 +1,11 @@
 // Which profile a chosen table looks made for: the line under the file box and the source it picks.
 #include <QMimeData>
 
+#include "conversion_job.h"
+#include "globals.h"
+#include "path_text.h"
 #include "window_fixture.h"
+#include "window_profiles.h"
 
 namespace {
 
@@ -79,6 +83,20 @@ class Detection_test : public Window_fixture {
     QVERIFY(panel().detection->text().contains("ePSXe 2.0.5 fits none"));
     panel().filename_load->setText(path("none.ct"));
     QCOMPARE(panel().detection->text(), QString());
+  }
+
+  // A table written for any emulator is told as such, and chooses "Any emulator" as its source.
+  void a_table_for_any_emulator_is_told() {
+    std::filesystem::path for_any = tabvox::path_from_text(path("for_any.ct").toStdString());
+    QVERIFY(tabvox::convert_file(emulator_list[0], window_profiles().any_for("PSX"), RELATIVE,
+                                 tabvox::path_from_text(table("sample").toStdString()), for_any)
+                .saved);
+    panel().filename_load->setText(path("for_any.ct"));
+    QCOMPARE(panel().detection->text(), QStringLiteral("Looks made for Any emulator (4 of 4 entries)"));
+    QCOMPARE(panel().combobox_from->currentData().toString(), QStringLiteral("0"));
+    select(panel().combobox_from, "1");
+    QCOMPARE(panel().detection->text(),
+             QStringLiteral("Looks made for Any emulator (4 of 4 entries); ePSXe 2.0.5 fits none"));
   }
 
   // The window keeps the table it read until the path or the file changes: a file rewritten
