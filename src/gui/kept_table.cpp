@@ -18,7 +18,8 @@ const tabvox::Detection* Kept_table::detection(const QString& path) {
   keep(path);
   if (!table->loaded()) return nullptr;
   // A converted table had its detection worked out first, by for_conversion.
-  if (table->converted()) return &*table->known_detection();
+  if (table->converted() && table->known_detection()) return &*table->known_detection();
+  if (table->converted()) load(path);
   return &table->detection(detection_candidates());
 }
 

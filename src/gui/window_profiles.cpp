@@ -50,7 +50,7 @@ QString load_profiles() {
 }
 
 QString refused_file_text(const QString& problem) {
-  return problem + QStringLiteral("\n\nThe built-in profiles are in use. Mend the file, then choose Emulators > Reload "
+  return problem + QStringLiteral("\n\nThe built-in profiles are in use. Correct the file, then choose Emulators > Reload "
                                   "Profiles.");
 }
 

@@ -19,7 +19,7 @@ QString profiles_file_path();
 QString load_profiles();
 
 // What the window tells about a refused profiles file: what load_profiles found wrong, and that
-// the built-in profiles are offered until the file is mended.
+// the built-in profiles are offered until the file is corrected.
 QString refused_file_text(const QString& problem);
 
 // The any-profile of `profile`'s console (a table that finds console memory itself).

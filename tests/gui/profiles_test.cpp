@@ -21,7 +21,7 @@ QString stored(const QString& name) {
 }
 
 const QString built_in_in_use =
-    QStringLiteral("\n\nThe built-in profiles are in use. Mend the file, then choose Emulators > Reload Profiles.");
+    QStringLiteral("\n\nThe built-in profiles are in use. Correct the file, then choose Emulators > Reload Profiles.");
 
 }  // namespace
 
