@@ -7,8 +7,10 @@
 
 #include <initializer_list>
 
+#include "any_emulator.h"
 #include "globals.h"
 #include "modal_window.h"
+#include "profile_label.h"
 #include "remembered_choices.h"
 #include "table_conversion.h"
 #include "table_guess.h"
@@ -24,24 +26,44 @@ const std::string save_confirm = "save";
 // The path the save dialog last put into "filename_save", which it asked about replacing.
 const char* const confirmed_path = "confirmed_path";
 
-QString picker_text(const Emulator* profile) {
-  return QString::fromStdString(profile->get_name() + " " + profile->get_version());
-}
+// What the "Any emulator" item of a picker holds: the id of the any-profiles, one per console.
+const QString any_item = QString::number(tabvox::any_id);
+
+bool any_chosen(const QComboBox* picker) { return picker->currentData().toString() == any_item; }
 
 // Fills a picker without reporting a selection: Qt selects the first item added to an empty box.
+// `with_any` adds "Any emulator" last.
 template <class Keep>
-void fill_picker(QComboBox* picker, Keep keep) {
+void fill_picker(QComboBox* picker, Keep keep, bool with_any) {
   const QSignalBlocker quiet(picker);
   picker->clear();
   for (const Emulator* profile : emulator_list) {
-    if (keep(profile)) picker->addItem(picker_text(profile), QString::fromStdString(profile->get_sid()));
+    if (keep(profile)) picker->addItem(profile_label(profile), QString::fromStdString(profile->get_sid()));
   }
+  if (with_any) picker->addItem(QStringLiteral("%1 %2").arg(tabvox::any_name, tabvox::any_version), any_item);
   picker->setCurrentIndex(-1);
 }
 
-void select_profile(QComboBox* picker, const Emulator* profile) {
-  const int index = profile == nullptr ? -1 : picker->findData(QString::fromStdString(profile->get_sid()));
+bool every_profile(const Emulator*) { return true; }
+bool no_profile(const Emulator*) { return false; }
+
+void select_item(QComboBox* picker, const QString& item) {
+  const int index = item.isEmpty() ? -1 : picker->findData(item);
   if (index >= 0) picker->setCurrentIndex(index);
+}
+
+void select_profile(QComboBox* picker, const Emulator* profile) {
+  if (profile != nullptr) select_item(picker, QString::fromStdString(profile->get_sid()));
+}
+
+// A picker's choice as it is remembered: by profile key, "any" for "Any emulator".
+QString chosen_key(const QComboBox* picker) {
+  return any_chosen(picker) ? QString::fromLatin1(tabvox::any_key) : profile_key(selected_profile(picker));
+}
+
+void select_key(QComboBox* picker, const QString& key) {
+  if (key == QLatin1String(tabvox::any_key)) return select_item(picker, any_item);
+  select_profile(picker, profile_for_key(key));
 }
 
 void set_chooser_visible(const Converter_panel& panel, bool visible) {
@@ -80,42 +102,52 @@ void show_info(QListWidget* info, const QStringList& lines) {
 }
 
 void remember_pickers(const Converter_panel& panel) {
-  remember(Choice::source, profile_key(selected_profile(panel.combobox_from)));
-  remember(Choice::target, profile_key(selected_profile(panel.combobox_to)));
-}
-
-// The target picker offers every profile of the source's console, the source included. A new
-// source leaves no target chosen, so the style chooser goes with it.
-void rebuild_target_list(const Converter_panel& panel) {
-  const Emulator* source = selected_profile(panel.combobox_from);
-  if (source == nullptr) return;
-  fill_picker(panel.combobox_to, [source](const Emulator* p) { return p->same_console(*source); });
-  set_chooser_visible(panel, false);
-  remember_pickers(panel);
+  remember(Choice::source, chosen_key(panel.combobox_from));
+  remember(Choice::target, chosen_key(panel.combobox_to));
 }
 
 // Only a target with console memory at a fixed address can take either output style.
 void update_chooser(const Converter_panel& panel) {
-  const Emulator* target = selected_profile(panel.combobox_to);
-  if (target != nullptr) set_chooser_visible(panel, target->is_static());
+  const Emulator* target = chosen_target(panel);
+  set_chooser_visible(panel, target != nullptr && target->is_static());
   remember_pickers(panel);
+}
+
+// The target picker offers every profile of the source's console, the source included, and "Any
+// emulator" of that console. "Any emulator" as the source reads a table of any console back into
+// one emulator, so then every profile is offered, and "Any emulator" is not. The chosen target
+// stays when it is offered again.
+void rebuild_target_list(const Converter_panel& panel) {
+  if (panel.combobox_from->currentIndex() < 0) return;
+  const QString target = panel.combobox_to->currentData().toString();
+  if (any_chosen(panel.combobox_from)) {
+    fill_picker(panel.combobox_to, every_profile, false);
+  } else {
+    const Emulator* source = selected_profile(panel.combobox_from);
+    fill_picker(panel.combobox_to, [source](const Emulator* p) { return p->same_console(*source); }, true);
+  }
+  {
+    const QSignalBlocker quiet(panel.combobox_to);
+    select_item(panel.combobox_to, target);
+  }
+  update_chooser(panel);
 }
 
 // All three are read before any is applied: applying the source clears the remembered target.
 void restore_choices(const Converter_panel& panel) {
-  const Emulator* source = profile_for_key(remembered(Choice::source));
-  const Emulator* target = profile_for_key(remembered(Choice::target));
+  const QString source = remembered(Choice::source);
+  const QString target = remembered(Choice::target);
   const std::optional<MODE> style = style_for_key(remembered(Choice::style));
-  select_profile(panel.combobox_from, source);
-  select_profile(panel.combobox_to, target);
+  select_key(panel.combobox_from, source);
+  select_key(panel.combobox_to, target);
   if (style) (*style == RELATIVE ? panel.radio_relative : panel.radio_static)->setChecked(true);
 }
 
 // Says which profile the table looks made for; a new table chooses the source when none is
 // chosen yet and one profile fits best.
 void update_guess(const Converter_panel& panel, bool may_choose_source) {
-  const Table_guess guess = guess_emulator(panel.filename_load->text(), selected_profile(panel.combobox_from));
-  if (may_choose_source && guess.only_fit != nullptr && selected_profile(panel.combobox_from) == nullptr) {
+  const Table_guess guess = guess_emulator(panel.table->detection(panel.filename_load->text()), chosen_source(panel));
+  if (may_choose_source && guess.only_fit != nullptr && panel.combobox_from->currentIndex() < 0) {
     select_profile(panel.combobox_from, guess.only_fit);  // which says it again, for the new source
     return;
   }
@@ -135,7 +167,8 @@ void browse_for_input(const Converter_panel& panel) {
 // Saving starts from the output named so far, else beside the input under the derived name.
 void browse_for_output(const Converter_panel& panel) {
   const QString input = panel.filename_load->text();
-  const QString output = panel.filename_save->text();
+  const QString named = panel.filename_save->text();
+  const QString output = named.isEmpty() ? QString() : beside_input(named, input);
   Table_file_dialog* dialog = showLoadFileWindow(save_title, save_confirm, panel.filename_save, false);
   dialog->set_input(input);
   if (!output.isEmpty()) {
@@ -149,6 +182,18 @@ void browse_for_output(const Converter_panel& panel) {
 
 }  // namespace
 
+Emulator* chosen_source(const Converter_panel& panel) {
+  if (!any_chosen(panel.combobox_from)) return selected_profile(panel.combobox_from);
+  const Emulator* target = selected_profile(panel.combobox_to);
+  return target == nullptr ? nullptr : any_profile_of(*target);
+}
+
+Emulator* chosen_target(const Converter_panel& panel) {
+  if (!any_chosen(panel.combobox_to)) return selected_profile(panel.combobox_to);
+  const Emulator* source = selected_profile(panel.combobox_from);
+  return source == nullptr ? nullptr : any_profile_of(*source);
+}
+
 Emulator* selected_profile(const QComboBox* picker) {
   const std::string sid = picker->currentData().toString().toStdString();
   if (sid.empty()) return nullptr;
@@ -158,11 +203,15 @@ Emulator* selected_profile(const QComboBox* picker) {
   return nullptr;
 }
 
+void choose_source(const Converter_panel& panel, const Emulator* source) {
+  select_profile(panel.combobox_from, source);
+}
+
 Convert_request panel_request(const Converter_panel& panel) {
   const QString save_file = panel.filename_save->text();
   return {
-      .source = selected_profile(panel.combobox_from),
-      .target = selected_profile(panel.combobox_to),
+      .source = chosen_source(panel),
+      .target = chosen_target(panel),
       // The chooser is shown only for static-address targets; the others are always written relative.
       .style_needed = !panel.radio_static->isHidden(),
       .mode = chosen_style(panel),
@@ -174,8 +223,8 @@ Convert_request panel_request(const Converter_panel& panel) {
 
 void wire_panel(const Converter_panel& panel) {
   set_chooser_visible(panel, false);
-  fill_picker(panel.combobox_from, [](const Emulator*) { return true; });
-  fill_picker(panel.combobox_to, [](const Emulator*) { return false; });
+  fill_picker(panel.combobox_from, every_profile, true);
+  fill_picker(panel.combobox_to, no_profile, false);
   new Caption_click(panel.label_static, panel.radio_static);
   new Caption_click(panel.label_relative, panel.radio_relative);
   // Switching styles reports the unchecked button first, so the checked one writes last.
@@ -202,14 +251,15 @@ void wire_panel(const Converter_panel& panel) {
 
 // The choices are held by key across the reload: the ids of user profiles may change with it.
 QString reload_profiles(const Converter_panel& panel) {
-  const QString source = profile_key(selected_profile(panel.combobox_from));
-  const QString target = profile_key(selected_profile(panel.combobox_to));
+  const QString source = chosen_key(panel.combobox_from);
+  const QString target = chosen_key(panel.combobox_to);
+  panel.table->forget();
   const QString refused = load_profiles();
-  fill_picker(panel.combobox_from, [](const Emulator*) { return true; });
-  fill_picker(panel.combobox_to, [](const Emulator*) { return false; });
+  fill_picker(panel.combobox_from, every_profile, true);
+  fill_picker(panel.combobox_to, no_profile, false);
   set_chooser_visible(panel, false);
-  select_profile(panel.combobox_from, profile_for_key(source));
-  select_profile(panel.combobox_to, profile_for_key(target));
+  select_key(panel.combobox_from, source);
+  select_key(panel.combobox_to, target);
   remember_pickers(panel);
   return refused;
 }

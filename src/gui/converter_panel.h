@@ -11,6 +11,7 @@
 
 #include "convert_request.h"
 #include "emulator.h"
+#include "kept_table.h"
 #include "table_dialog.h"
 
 // The named widgets of the main form through which a conversion is prepared.
@@ -29,13 +30,22 @@ struct Converter_panel {
   QPushButton* browse_2;
   QPushButton* convert;
   QLabel* status;  // one short line on what the window did not take
+  Kept_table* table;  // the table in filename_load, read once for its detection and its conversion
 };
 
-// The profile of `emulator_list` a picker has selected; nullptr when nothing is selected.
+// The profile of `emulator_list` a picker has selected; nullptr when nothing is, or "Any emulator".
 Emulator* selected_profile(const QComboBox* picker);
+
+// The profiles a conversion is asked for: those selected, where "Any emulator" stands for the
+// any-profile of the other picker's console. nullptr when there is none yet.
+Emulator* chosen_source(const Converter_panel& panel);
+Emulator* chosen_target(const Converter_panel& panel);
 
 // The choices the panel holds now, as the Convert command takes them.
 Convert_request panel_request(const Converter_panel& panel);
+
+// Selects `source` in the source picker, as a choice by hand does.
+void choose_source(const Converter_panel& panel, const Emulator* source);
 
 // Hides the output-style chooser, fills the source picker, connects the panel's own handlers and
 // restores the choices remembered from the last run.

@@ -25,7 +25,7 @@ namespace {
 constexpr QSize window_size(400, 450);
 constexpr int menu_bar_height = 22;
 
-Converter_panel find_panel(QWidget* form) {
+Converter_panel find_panel(QWidget* form, Kept_table* table) {
   return {
       require_widget<QComboBox>(form, "combobox_from", file),
       require_widget<QComboBox>(form, "combobox_to", file),
@@ -41,6 +41,7 @@ Converter_panel find_panel(QWidget* form) {
       require_widget<QPushButton>(form, "browse_2", file),
       require_widget<QPushButton>(form, "convert", file),
       require_widget<QLabel>(form, "status", file),
+      table,
   };
 }
 
@@ -75,7 +76,7 @@ QString refusal(const QString& path) {
 
 QIcon application_icon() { return QIcon(QStringLiteral(":/tabvox.svg")); }
 
-Main_window::Main_window(QWidget* form) : form(form), panel_(find_panel(form)) {
+Main_window::Main_window(QWidget* form) : form(form), panel_(find_panel(form, &table)) {
   setWindowTitle(QStringLiteral("Tabvox"));
   setWindowIcon(application_icon());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -99,7 +100,10 @@ Main_window::Main_window(QWidget* form) : form(form), panel_(find_panel(form)) {
 
 // The button and Enter in either path box hand the panel's choices to the Convert command.
 void Main_window::connect_convert() {
-  const auto run = [this] { run_convert_command(panel_request(panel_), this); };
+  const auto run = [this] {
+    run_convert_command(panel_request(panel_), this, table,
+                        [this](Emulator* source) { choose_source(panel_, source); });
+  };
   connect(panel_.convert, &QPushButton::clicked, this, run);
   connect(panel_.filename_load, &QLineEdit::returnPressed, this, run);
   connect(panel_.filename_save, &QLineEdit::returnPressed, this, run);
@@ -107,6 +111,12 @@ void Main_window::connect_convert() {
   for (QLineEdit* box : {panel_.filename_load, panel_.filename_save}) {
     connect(box, &QLineEdit::textChanged, panel_.status, &QLabel::clear);
   }
+}
+
+void Main_window::choose_table(const QString& path) {
+  panel_.filename_load->setText(path);
+  const QFileInfo table(path);
+  if (!table.isFile()) panel_.status->setText(QStringLiteral("%1 was not found.").arg(table.fileName()));
 }
 
 QLineEdit* Main_window::box_at(const QPoint& position) const {
@@ -139,10 +149,11 @@ Main_window* build_main_window() {
   return window;
 }
 
-std::unique_ptr<Main_window> start_main_window() {
+std::unique_ptr<Main_window> start_main_window(const QString& table) {
   const QString refused = load_profiles();
   std::unique_ptr<Main_window> window(build_main_window());
   window->show();
-  if (!refused.isEmpty()) show_message(window.get(), refused);
+  if (!table.isEmpty()) window->choose_table(table);
+  if (!refused.isEmpty()) show_message(window.get(), refused_file_text(refused));
   return window;
 }

@@ -15,6 +15,8 @@ class Main_window : public QWidget {
  public:
   explicit Main_window(QWidget* form);
   const Converter_panel& panel() const { return panel_; }
+  // Puts `path` in the input box, as choosing it does, and says so when there is no file there.
+  void choose_table(const QString& path);
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -25,6 +27,7 @@ class Main_window : public QWidget {
   QLineEdit* box_at(const QPoint& position) const;
 
   QWidget* form;
+  Kept_table table;
   Converter_panel panel_;
 };
 
@@ -35,7 +38,7 @@ QIcon application_icon();
 // and wired; throws Gui_exception naming the file when one of them is unusable.
 Main_window* build_main_window();
 
-// Reads the user's profiles file into `emulator_list`, then builds and shows the window; a
-// profiles file that cannot be used is told in a message box over it, and the window offers the
-// catalogue's profiles.
-std::unique_ptr<Main_window> start_main_window();
+// Reads the user's profiles file into `emulator_list`, then builds and shows the window with
+// `table` (a whole path; empty for none) chosen as the input. A profiles file that cannot be used
+// is told in a message box over it, and the window offers the catalogue's profiles.
+std::unique_ptr<Main_window> start_main_window(const QString& table = {});

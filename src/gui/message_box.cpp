@@ -1,8 +1,10 @@
 #include "message_box.h"
 
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QUrl>
 
 #include "desktop_opener.h"
@@ -15,6 +17,7 @@ void dress(QMessageBox& box, QMessageBox::Icon icon, const QString& text) {
   box.setWindowTitle(QStringLiteral("Tabvox"));
   box.setTextFormat(Qt::PlainText);
   box.setText(text);
+  box.setWindowModality(Qt::ApplicationModal);
 }
 
 bool same_file(const QString& path, const QString& other) {
@@ -22,25 +25,36 @@ bool same_file(const QString& path, const QString& other) {
   return !canonical.isEmpty() && canonical == QFileInfo(other).canonicalFilePath();
 }
 
-// A box that does not block the window and deletes itself once closed.
-QMessageBox* passing_box(QWidget* parent, const QString& text) {
+// A box that tells and is closed by its "Okay" button, Enter or Escape, then deletes itself.
+QMessageBox* telling_box(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
   auto* box = new QMessageBox(parent);
   box->setAttribute(Qt::WA_DeleteOnClose);
-  dress(*box, QMessageBox::NoIcon, text);
-  box->setWindowModality(Qt::NonModal);
-  box->addButton(QStringLiteral("Okay"), QMessageBox::AcceptRole);
+  dress(*box, icon, text);
+  QPushButton* okay = box->addButton(QStringLiteral("Okay"), QMessageBox::AcceptRole);
+  box->setDefaultButton(okay);
+  box->setEscapeButton(okay);
   return box;
+}
+
+// The report is a table of columns, which only line up in a fixed-width font and unwrapped.
+void show_details(QMessageBox& box, const QString& details) {
+  box.setDetailedText(details);
+  if (auto* text = box.findChild<QTextEdit*>()) {
+    text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    text->setLineWrapMode(QTextEdit::NoWrap);
+  }
 }
 
 }  // namespace
 
-void show_message(QWidget* parent, const QString& text) { passing_box(parent, text)->show(); }
+void show_message(QWidget* parent, const QString& text) { telling_box(parent, QMessageBox::NoIcon, text)->show(); }
 
-void show_saved(QWidget* parent, const QString& text, const QString& details, const QString& folder) {
-  QMessageBox* box = passing_box(parent, text);
-  box->setDetailedText(details);
+void show_saved(QWidget* parent, const Saved_box& saved) {
+  QMessageBox* box = telling_box(parent, saved.warned ? QMessageBox::Warning : QMessageBox::NoIcon, saved.text);
+  show_details(*box, saved.details);
   QPushButton* open = box->addButton(QStringLiteral("Open Folder"), QMessageBox::ActionRole);
-  QObject::connect(open, &QPushButton::clicked, box, [folder] { open_on_desktop(QUrl::fromLocalFile(folder)); });
+  QObject::connect(open, &QPushButton::clicked, box,
+                   [folder = saved.folder] { open_on_desktop(QUrl::fromLocalFile(folder)); });
   box->show();
 }
 
@@ -55,15 +69,28 @@ void warn(QWidget* parent, const QString& text) {
 bool confirm_replace(QWidget* parent, const QString& path, const QString& input) {
   const QFileInfo target(path);
   if (!target.isFile()) return true;
-  const bool original = same_file(path, input);
   QMessageBox box(parent);
   dress(box, QMessageBox::Warning,
-        original ? QStringLiteral("This replaces the original table %1.").arg(target.fileName())
-                 : QStringLiteral("%1 already exists. Replace it?").arg(target.fileName()));
+        same_file(path, input) ? QStringLiteral("This replaces the original table %1.").arg(target.fileName())
+                               : QStringLiteral("%1 already exists. Replace it?").arg(target.fileName()));
   QPushButton* replace = box.addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
   QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-  box.setDefaultButton(original ? cancel : replace);
+  box.setDefaultButton(cancel);
   box.setEscapeButton(cancel);
   box.exec();
   return box.clickedButton() == replace;
+}
+
+Misfit_answer ask_about_misfit(QWidget* parent, const QString& text, const QString& fitting) {
+  QMessageBox box(parent);
+  dress(box, QMessageBox::Warning, text);
+  QPushButton* use =
+      fitting.isEmpty() ? nullptr : box.addButton(QStringLiteral("Use %1").arg(fitting), QMessageBox::AcceptRole);
+  QPushButton* anyway = box.addButton(QStringLiteral("Convert Anyway"), QMessageBox::DestructiveRole);
+  QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+  box.setDefaultButton(cancel);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (use != nullptr && box.clickedButton() == use) return Misfit_answer::use_fitting;
+  return box.clickedButton() == anyway ? Misfit_answer::convert_anyway : Misfit_answer::cancel;
 }

@@ -47,6 +47,8 @@ void add_profiles_menu(QMenuBar* menu_bar, const Converter_panel& panel, QWidget
   QObject::connect(menu->addAction(QStringLiteral("Edit Profiles File…")), &QAction::triggered, window,
                    [window] { edit_profiles_file(window); });
   QObject::connect(menu->addAction(QStringLiteral("Reload Profiles")), &QAction::triggered, window, [panel, window] {
-    if (const QString refused = reload_profiles(panel); !refused.isEmpty()) show_message(window, refused);
+    if (const QString refused = reload_profiles(panel); !refused.isEmpty()) {
+      show_message(window, refused_file_text(refused));
+    }
   });
 }

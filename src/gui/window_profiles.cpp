@@ -49,4 +49,13 @@ QString load_profiles() {
   return refused;
 }
 
+QString refused_file_text(const QString& problem) {
+  return problem + QStringLiteral("\n\nThe built-in profiles are in use. Correct the file, then choose Emulators > Reload "
+                                  "Profiles.");
+}
+
+Emulator* any_profile_of(const Emulator& profile) { return current()->any_for(profile.get_console_name()); }
+
+std::vector<Emulator*> detection_candidates() { return current()->detection_candidates(); }
+
 const tabvox::Profile_list& window_profiles() { return *current(); }

@@ -1,13 +1,17 @@
 // The Convert command: its checks, what it writes, what it says, and when it asks first.
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QTextEdit>
 
+#include "any_emulator.h"
 #include "conversion_job.h"
 #include "desktop_opener.h"
 #include "globals.h"
 #include "path_text.h"
 #include "report_text.h"
 #include "window_fixture.h"
+#include "window_profiles.h"
 
 namespace {
 
@@ -15,6 +19,26 @@ const QString two_emulators = QStringLiteral("Please select two types of Emulato
 const QString no_table = QStringLiteral("Please select CT file to convert");
 const QString no_style = QStringLiteral("Please select Static or Relatic address");
 const QString saved_to = QStringLiteral("The file has been converted Successfully\nSaved to: ");
+
+// A table that converts from ePSXe 2.0.5 with a warning for each of its `scripts` script entries
+// and one for its Lua script.
+QByteArray table_with_warnings(int scripts) {
+  QByteArray table = "<CheatTable>\n <CheatEntries>\n  <CheatEntry>\n   <Description>\"Gold\"</Description>\n"
+                     "   <VariableType>4 Bytes</VariableType>\n   <Address>00D9C8A4</Address>\n  </CheatEntry>\n";
+  for (int i = 0; i < scripts; ++i) {
+    table += "  <CheatEntry>\n   <Description>\"Script " + QByteArray::number(i) +
+             "\"</Description>\n   <VariableType>Auto Assembler Script</VariableType>\n"
+             "   <AssemblerScript>[ENABLE]\n[DISABLE]\n</AssemblerScript>\n  </CheatEntry>\n";
+  }
+  return table + " </CheatEntries>\n <LuaScript>print(1)</LuaScript>\n</CheatTable>\n";
+}
+
+// The report's columns line up only in a fixed-width font.
+bool details_font_is_fixed(const QMessageBox* box) {
+  const auto* details = box->findChild<QTextEdit*>();
+  return details != nullptr && details->font() == QFontDatabase::systemFont(QFontDatabase::FixedFont) &&
+         details->lineWrapMode() == QTextEdit::NoWrap;
+}
 
 }  // namespace
 
@@ -101,17 +125,21 @@ class Convert_test : public Window_fixture {
     QVERIFY(read_file(path(written)) != read_file(input()));
   }
 
-  // However the paths were typed, the box names the whole path of the file written.
+  // However the paths were typed, the box names the whole path of the file written; a relative
+  // output is beside the input, never in the working folder ("elsewhere").
   void success_names_the_whole_saved_path_data() {
     QTest::addColumn<QString>("load");
     QTest::addColumn<QString>("save");
     QTest::addColumn<QString>("written");  // under the scratch folder
     QTest::newRow("derived beside an input given whole") << "<scratch>/sample.ct" << "" << "sample_converted.ct";
-    QTest::newRow("derived beside a relative input") << "sample.ct" << "" << "sample_converted.ct";
-    QTest::newRow("relative output") << "sample.ct" << "out.ct" << "out.ct";
-    QTest::newRow("output with dots in its folder") << "sample.ct" << "sub/../out.ct" << "out.ct";
-    QTest::newRow("output without extension gets .ct") << "sample.ct" << "out" << "out.ct";
-    QTest::newRow("output with an extension keeps it") << "sample.ct" << "out.xml" << "out.xml";
+    QTest::newRow("derived beside a relative input") << "../sample.ct" << "" << "sample_converted.ct";
+    QTest::newRow("relative output, input given whole") << "<scratch>/sample.ct" << "out.ct" << "out.ct";
+    QTest::newRow("relative output, relative input") << "../sample.ct" << "out.ct" << "out.ct";
+    QTest::newRow("relative output in a folder") << "<scratch>/sample.ct" << "sub/out.ct" << "sub/out.ct";
+    QTest::newRow("output with dots in its folder") << "../sample.ct" << "sub/../out.ct" << "out.ct";
+    QTest::newRow("output without extension gets .ct") << "../sample.ct" << "out" << "out.ct";
+    QTest::newRow("output with an extension keeps it") << "../sample.ct" << "out.xml" << "out.xml";
+    QTest::newRow("output given whole") << "../sample.ct" << "<scratch>/sub/out.ct" << "sub/out.ct";
   }
   void success_names_the_whole_saved_path() {
     QFETCH(QString, load);
@@ -120,38 +148,38 @@ class Convert_test : public Window_fixture {
     fresh_input();
     QFile::remove(path(written));
     QDir(scratch.path()).mkdir("sub");
+    QDir(scratch.path()).mkdir("elsewhere");
     const QString kept = QDir::currentPath();
-    QDir::setCurrent(scratch.path());
+    QDir::setCurrent(path("elsewhere"));
     choose("1", "12");
     panel().filename_load->setText(QString(load).replace("<scratch>", scratch.path()));
-    panel().filename_save->setText(save);
+    panel().filename_save->setText(QString(save).replace("<scratch>", scratch.path()));
     press_convert();
     QDir::setCurrent(kept);
     QCOMPARE(saved_message(), saved_to + QDir::toNativeSeparators(path(written)));
     QVERIFY(QFile::exists(path(written)));
+    QVERIFY(QDir(path("elsewhere")).isEmpty());
   }
 
+  // Cancel is the default whatever is replaced, so a second Enter keeps the file.
   void replacing_a_file_is_asked_first_data() {
     QTest::addColumn<QString>("save");  // "<input>": the input itself; empty: the derived name
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("asked");
-    QTest::addColumn<QString>("default_answer");
     QTest::addColumn<bool>("replaced");
     const QString exists = QStringLiteral("sample_converted.ct already exists. Replace it?");
     const QString original = QStringLiteral("This replaces the original table sample.ct.");
-    QTest::newRow("derived name, Replace") << "" << "Replace" << exists << "Replace" << true;
-    QTest::newRow("derived name, Cancel") << "" << "Cancel" << exists << "Replace" << false;
-    QTest::newRow("typed path, Cancel") << "sample_converted.ct" << "Cancel" << exists << "Replace" << false;
-    QTest::newRow("the input, Replace") << "<input>" << "Replace" << original << "Cancel" << true;
-    QTest::newRow("the input, Cancel") << "<input>" << "Cancel" << original << "Cancel" << false;
-    QTest::newRow("the input, spelt another way") << "./sub/../sample.ct" << "Cancel" << original << "Cancel"
-                                                  << false;
+    QTest::newRow("derived name, Replace") << "" << "Replace" << exists << true;
+    QTest::newRow("derived name, Cancel") << "" << "Cancel" << exists << false;
+    QTest::newRow("typed path, Cancel") << "sample_converted.ct" << "Cancel" << exists << false;
+    QTest::newRow("the input, Replace") << "<input>" << "Replace" << original << true;
+    QTest::newRow("the input, Cancel") << "<input>" << "Cancel" << original << false;
+    QTest::newRow("the input, spelt another way") << "./sub/../sample.ct" << "Cancel" << original << false;
   }
   void replacing_a_file_is_asked_first() {
     QFETCH(QString, save);
     QFETCH(QString, answer);
     QFETCH(QString, asked);
-    QFETCH(QString, default_answer);
     QFETCH(bool, replaced);
     fresh_input();
     QDir(scratch.path()).mkdir("sub");
@@ -167,7 +195,7 @@ class Convert_test : public Window_fixture {
     prompts.answer_with(answer);
     press_convert();
     QCOMPARE(prompts.asked, QStringList{asked});
-    QCOMPARE(prompts.default_buttons, QStringList{default_answer});
+    QCOMPARE(prompts.default_buttons, QStringList{"Cancel"});
     QCOMPARE(prompts.titles, QStringList{"Tabvox"});
     QCOMPARE(read_file(target), replaced ? after : before);
     QCOMPARE(message_boxes().size(), replaced ? 1 : 0);
@@ -198,8 +226,10 @@ class Convert_test : public Window_fixture {
     QCOMPARE(only_message(), saved_to + QDir::toNativeSeparators(path("out/converted.ct")) + u'\n' +
                                  QString::fromStdString(tabvox::summary_text(expected.report)));
     QMessageBox* box = message_boxes().front();
+    QCOMPARE(box->icon(), QMessageBox::NoIcon);
     QCOMPARE(box->detailedText(), QString::fromStdString(tabvox::report_text(expected.report)));
     QVERIFY(!box->detailedText().isEmpty());
+    QVERIFY(details_font_is_fixed(box));
     QAbstractButton* open_folder = nullptr;
     for (QAbstractButton* button : box->buttons()) {
       if (button->text() == QStringLiteral("Open Folder")) open_folder = button;
@@ -211,16 +241,154 @@ class Convert_test : public Window_fixture {
     QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(path("out"))});
   }
 
+  void warnings_make_a_warning_box_data() {
+    QTest::addColumn<int>("scripts");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<int>("told");  // the warnings the text tells
+    QTest::newRow("one") << 0 << "1 warning:" << 1;
+    QTest::newRow("three") << 2 << "3 warnings:" << 3;
+    QTest::newRow("five") << 4 << "5 warnings, the first three:" << 3;
+  }
+  void warnings_make_a_warning_box() {
+    QFETCH(int, scripts);
+    QFETCH(QString, heading);
+    QFETCH(int, told);
+    QFile::remove(input());
+    QFile::remove(path("out.ct"));
+    QVERIFY(write_file(input(), table_with_warnings(scripts)));
+    const tabvox::Job_result expected = core_job(12, RELATIVE);
+    QCOMPARE(expected.report.warnings.size(), std::size_t(scripts + 1));
+    QStringList lines{heading};
+    for (int i = 0; i < told; ++i) {
+      const tabvox::Warning& warning = expected.report.warnings[std::size_t(i)];
+      const QString where = warning.line ? QStringLiteral("line %1: ").arg(*warning.line) : QString();
+      lines << QStringLiteral("• ") + where + QString::fromStdString(warning.message);
+    }
+    if (told < scripts + 1) lines << QStringLiteral("The details list them all.");
+
+    choose("1", "12");
+    panel().filename_load->setText(input());
+    panel().filename_save->setText(path("out.ct"));
+    press_convert();
+    QCOMPARE(only_message(), saved_to + QDir::toNativeSeparators(path("out.ct")) + u'\n' +
+                                 QString::fromStdString(tabvox::summary_text(expected.report)) + "\n\n" +
+                                 lines.join(u'\n'));
+    QMessageBox* box = message_boxes().front();
+    QCOMPARE(box->icon(), QMessageBox::Warning);
+    QCOMPARE(box->detailedText(), QString::fromStdString(tabvox::report_text(expected.report)));
+    QVERIFY(details_font_is_fixed(box));
+  }
+
+  // A table made for ePSXe 1.7.0 does not fit ePSXe 2.0.5: every place falls outside its memory.
+  void a_table_that_does_not_fit_its_source_is_asked_about_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("answer");  // empty: Escape
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QString>("converted_from");  // empty: nothing written
+    const QString made_for_170 = QStringLiteral(TABVOX_REAL_TABLES "01-psx-epsxe-armored-core.ct");
+    const QStringList with_use = {"Use ePSXe 1.7.0", "Convert Anyway", "Cancel"};
+    QTest::newRow("Cancel") << made_for_170 << "Cancel" << with_use << "";
+    QTest::newRow("Escape") << made_for_170 << "" << with_use << "";
+    QTest::newRow("Convert Anyway") << made_for_170 << "Convert Anyway" << with_use << "1";
+    QTest::newRow("Use the profile it fits") << made_for_170 << "Use ePSXe 1.7.0" << with_use << "7";
+    QTest::newRow("fitting none, Convert Anyway")
+        << QStringLiteral(TABVOX_REAL_TABLES "07-psx-epsxe-digimon-pal-german.ct") << "Convert Anyway"
+        << QStringList{"Convert Anyway", "Cancel"} << "1";
+  }
+  void a_table_that_does_not_fit_its_source_is_asked_about() {
+    QFETCH(QString, table);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, buttons);
+    QFETCH(QString, converted_from);
+    QFile::remove(input());
+    QVERIFY(QFile::copy(table, input()));
+    QFile::remove(path("out.ct"));
+    std::filesystem::path unused;
+    const std::filesystem::path table_path = tabvox::path_from_text(input().toStdString());
+    const tabvox::Job_result refusal =
+        tabvox::convert_file(emulator_list[0], emulator_list[11], RELATIVE, table_path, unused,
+                             {.save = tabvox::Save_mode::dry_run, .candidates = emulator_list});
+    QVERIFY(refusal.failure && refusal.failure->stage == tabvox::Job_stage::check);
+
+    choose("1", "12");
+    panel().filename_load->setText(input());
+    panel().filename_save->setText(path("out.ct"));
+    prompts.answer_with(answer);
+    press_convert();
+    QCOMPARE(prompts.asked, QStringList{QDir::toNativeSeparators(input()) + ' ' +
+                                        QString::fromStdString(refusal.failure->reason) + ".\nNothing was written."});
+    QCOMPARE(prompts.titles, QStringList{"Tabvox"});
+    QCOMPARE(prompts.default_buttons, QStringList{"Cancel"});
+    QStringList shown = prompts.buttons.value(0);
+    shown.sort();
+    buttons.sort();
+    QCOMPARE(shown, buttons);
+    QCOMPARE(panel().combobox_from->currentData().toString(), answer.startsWith("Use") ? "7" : "1");
+    if (converted_from.isEmpty()) {
+      QVERIFY(!QFile::exists(path("out.ct")));
+      QVERIFY(message_boxes().isEmpty());
+      return;
+    }
+    // As the core converts it, from the source chosen or the one the table fits.
+    std::filesystem::path expected = tabvox::path_from_text(path("expected.ct").toStdString());
+    tabvox::Job_options forced;
+    forced.force = true;
+    const tabvox::Job_result job = tabvox::convert_file(emulator_list[std::size_t(converted_from.toInt() - 1)],
+                                                        emulator_list[11], RELATIVE, table_path, expected, forced);
+    QVERIFY(job.saved);
+    QCOMPARE(read_file(path("out.ct")), read_file(path("expected.ct")));
+    QCOMPARE(message_boxes().front()->icon(), job.report.warnings.empty() ? QMessageBox::NoIcon : QMessageBox::Warning);
+  }
+
+  // "Any emulator" stands for the any-profile of the other picker's console, both ways.
+  void any_emulator_converts_both_ways_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("noted");  // the success text says to tick the finder entry first
+    QTest::newRow("to Any emulator") << "1" << "0" << true;
+    QTest::newRow("back from Any emulator") << "0" << "12" << false;
+  }
+  void any_emulator_converts_both_ways() {
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(bool, noted);
+    Emulator* any = window_profiles().any_for("PSX");
+    QVERIFY(any != nullptr);
+    fresh_input();
+    if (source == "0") {  // a table for any, as the core writes it
+      std::filesystem::path for_any = tabvox::path_from_text(path("for_any.ct").toStdString());
+      QVERIFY(tabvox::convert_file(emulator_list[0], any, RELATIVE, tabvox::path_from_text(input().toStdString()),
+                                   for_any).saved);
+      QFile::remove(input());
+      QVERIFY(QFile::rename(path("for_any.ct"), input()));
+    }
+    QFile::remove(path("out.ct"));
+    choose(source, target);
+    QVERIFY(!panel().radio_static->isVisible());
+    panel().filename_load->setText(input());
+    panel().filename_save->setText(path("out.ct"));
+    press_convert();
+    QVERIFY2(only_message().startsWith(saved_to), qPrintable(only_message()));
+    QCOMPARE(only_message().split(u'\n').value(3) == QLatin1String(tabvox::any_success_note), noted);
+
+    std::filesystem::path expected = tabvox::path_from_text(path("expected.ct").toStdString());
+    QVERIFY(tabvox::convert_file(source == "0" ? any : emulator_list[0], target == "0" ? any : emulator_list[11],
+                                 RELATIVE, tabvox::path_from_text(input().toStdString()), expected)
+                .saved);
+    QCOMPARE(read_file(path("out.ct")), read_file(path("expected.ct")));
+  }
+
   void derived_name_follows_the_current_input() {
     QVERIFY(QFile::copy(TABVOX_SAMPLE, path("first.ct")));
     QVERIFY(QFile::copy(TABVOX_SAMPLE, path("second.ct")));
     choose("1", "12");
     for (const QString& name : {QStringLiteral("first"), QStringLiteral("second")}) {
       panel().filename_load->setText(path(name + ".ct"));
+      for (QMessageBox* box : message_boxes()) box->close();
+      flush_deletions();
       press_convert();
       QVERIFY(QFile::exists(path(name + "_converted.ct")));
     }
-    QCOMPARE(message_boxes().size(), 2);
   }
 
   void failed_conversion_is_reported_and_writes_nothing_data() {
@@ -256,22 +424,50 @@ class Convert_test : public Window_fixture {
     QVERIFY(window->isVisible());
   }
 
-  void message_boxes_close_independently() {
+  void every_box_is_modal_and_escape_closes_it_data() {
+    QTest::addColumn<QByteArray>("table");  // null: no table chosen
+    QTest::addColumn<QString>("starts");
+    QTest::newRow("a choice missing") << QByteArray() << no_table;
+    QTest::newRow("a failed conversion") << QByteArray("<CheatTable><CheatEntries>") << "enable to open the file";
+    QTest::newRow("a saved table") << read_file(TABVOX_SAMPLE) << saved_to;
+    QTest::newRow("a saved table with warnings") << table_with_warnings(1) << saved_to;
+  }
+  void every_box_is_modal_and_escape_closes_it() {
+    QFETCH(QByteArray, table);
+    QFETCH(QString, starts);
+    choose("1", "12");
+    QFile::remove(path("table_converted.ct"));
+    if (!table.isNull()) {
+      QVERIFY(write_file(path("table.ct"), table));
+      panel().filename_load->setText(path("table.ct"));
+    }
     press_convert();
-    panel().filename_load->setText("in.ct");
-    select(panel().combobox_from, "1");
-    press_convert();
-    QList<QMessageBox*> boxes = message_boxes();
-    QCOMPARE(boxes.size(), 2);
-    QVERIFY(panel().convert->isEnabled());
-    QMessageBox* first = boxes[0];
-    QMessageBox* second = boxes[1];
-    QCOMPARE(first->buttons().size(), 1);
-    QCOMPARE(first->buttons().front()->text(), QStringLiteral("Okay"));
-    QTest::mouseClick(first->buttons().front(), Qt::LeftButton);
-    QCOMPARE(message_boxes(), QList<QMessageBox*>({second}));
-    QTest::mouseClick(second->buttons().front(), Qt::LeftButton);
+    QVERIFY2(only_message().startsWith(starts), qPrintable(only_message()));
+    QMessageBox* box = message_boxes().front();
+    QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+    QCOMPARE(QApplication::activeModalWidget(), box);
+    QCOMPARE(box->defaultButton()->text(), QStringLiteral("Okay"));
+    QTest::keyClick(box, Qt::Key_Escape);
+    flush_deletions();
     QVERIFY(message_boxes().isEmpty());
+  }
+
+  // Keys and clicks reach the window as the desktop delivers them, through its window, so that an
+  // open box holds them: Enter pressed again and again makes one box, and Enter in it closes it.
+  void enter_pressed_again_stacks_no_boxes() {
+    choose("1", "12");
+    panel().filename_load->setFocus();
+    for (int press = 0; press < 3; ++press) QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    QCOMPARE(message_boxes().size(), 1);
+    const QPoint convert = panel().convert->mapTo(window.get(), panel().convert->rect().center());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, convert);
+    QCOMPARE(message_boxes().size(), 1);
+
+    QTest::keyClick(message_boxes().front()->windowHandle(), Qt::Key_Return);
+    flush_deletions();
+    QVERIFY(message_boxes().isEmpty());
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    QCOMPARE(only_message(), no_table);
   }
 
   void enter_in_a_path_box_runs_convert_data() {

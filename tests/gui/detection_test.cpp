@@ -1,7 +1,11 @@
 // Which profile a chosen table looks made for: the line under the file box and the source it picks.
 #include <QMimeData>
 
+#include "conversion_job.h"
+#include "globals.h"
+#include "path_text.h"
 #include "window_fixture.h"
+#include "window_profiles.h"
 
 namespace {
 
@@ -41,7 +45,10 @@ class Detection_test : public Window_fixture {
                             << "Fits none of the emulator profiles" << "";
     QTest::newRow("chosen source kept, and warned about")
         << "01-psx-epsxe-armored-core" << "1" << false
-        << "Looks made for ePSXe 1.7.0 (6 of 6 entries); ePSXe 2.0.5 fits only *" << "ePSXe 2.0.5";
+        << "Looks made for ePSXe 1.7.0 (6 of 6 entries); ePSXe 2.0.5 fits none" << "ePSXe 2.0.5";
+    QTest::newRow("chosen source fitting a few")
+        << "sample" << "7" << false << "Looks made for ePSXe 2.0.5 (4 of 4 entries); ePSXe 1.7.0 fits only *"
+        << "ePSXe 1.7.0";
     QTest::newRow("chosen source among the best, not warned about")
         << "05-psx-epsxe-bof4-absolute-mixed" << "6" << false << "Could be ePSXe 1.9.0, 1.8.0 or 1.7.0"
         << "ePSXe 1.8.0";
@@ -73,9 +80,61 @@ class Detection_test : public Window_fixture {
     panel().filename_load->setText(table("01-psx-epsxe-armored-core"));
     QCOMPARE(panel().detection->text(), QStringLiteral("Looks made for ePSXe 1.7.0 (6 of 6 entries)"));
     select(panel().combobox_from, "1");
-    QVERIFY(panel().detection->text().contains("ePSXe 2.0.5 fits only"));
+    QVERIFY(panel().detection->text().contains("ePSXe 2.0.5 fits none"));
     panel().filename_load->setText(path("none.ct"));
     QCOMPARE(panel().detection->text(), QString());
+  }
+
+  // A table written for any emulator is told as such, and chooses "Any emulator" as its source.
+  void a_table_for_any_emulator_is_told() {
+    std::filesystem::path for_any = tabvox::path_from_text(path("for_any.ct").toStdString());
+    QVERIFY(tabvox::convert_file(emulator_list[0], window_profiles().any_for("PSX"), RELATIVE,
+                                 tabvox::path_from_text(table("sample").toStdString()), for_any)
+                .saved);
+    panel().filename_load->setText(path("for_any.ct"));
+    QCOMPARE(panel().detection->text(), QStringLiteral("Looks made for Any emulator (4 of 4 entries)"));
+    QCOMPARE(panel().combobox_from->currentData().toString(), QStringLiteral("0"));
+    select(panel().combobox_from, "1");
+    QCOMPARE(panel().detection->text(),
+             QStringLiteral("Looks made for Any emulator (4 of 4 entries); ePSXe 2.0.5 fits none"));
+  }
+
+  // The window keeps the table it read until the path or the file changes: a file rewritten
+  // behind its back, to the same size and time, is not read again for another source.
+  void the_table_is_read_again_only_when_its_file_changes() {
+    const QString kept = path("kept.ct");
+    QFile::remove(kept);
+    QVERIFY(QFile::copy(table("sample"), kept));
+    panel().filename_load->setText(kept);
+    const QString first = panel().detection->text();
+    QCOMPARE(first, QStringLiteral("Looks made for ePSXe 2.0.5 (4 of 4 entries)"));
+
+    const QDateTime changed = QFileInfo(kept).lastModified();
+    QByteArray other = read_file(kept).replace("ePSXe.exe", "other.exe");  // the same length
+    QVERIFY(write_file(kept, other));
+    QFile file(kept);
+    QVERIFY(file.open(QIODevice::ReadWrite) && file.setFileTime(changed, QFileDevice::FileModificationTime));
+    file.close();
+    select(panel().combobox_from, "2");
+    QVERIFY2(panel().detection->text().startsWith(first), qPrintable(panel().detection->text()));
+
+    QVERIFY(file.open(QIODevice::ReadWrite) &&
+            file.setFileTime(changed.addSecs(5), QFileDevice::FileModificationTime));
+    file.close();
+    select(panel().combobox_from, "3");
+    QVERIFY2(!panel().detection->text().startsWith(first), qPrintable(panel().detection->text()));
+  }
+
+  // The line is read as part of the form, not as small print.
+  void the_line_looks_like_body_text() {
+    select(panel().combobox_from, "1");
+    panel().filename_load->setText(table("01-psx-epsxe-armored-core"));  // a long line, with the warning
+    QLabel* line = panel().detection;
+    const QLabel* body = panel().label_static;  // a caption with no style of its own
+    QCOMPARE(line->font(), body->font());
+    QCOMPARE(line->palette().color(QPalette::WindowText), body->palette().color(QPalette::WindowText));
+    QVERIFY(line->isVisible());
+    QVERIFY2(line->heightForWidth(line->width()) <= line->height(), "the line is cut off");
   }
 };
 

@@ -62,7 +62,8 @@ class Dialogs_test : public Window_fixture {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("proposed");
     QTest::newRow("beside the input, derived name") << "tables/game.ct" << "" << "tables" << "game_converted.ct";
-    QTest::newRow("the output named so far") << "tables/game.ct" << "out/mine.ct" << "out" << "mine.ct";
+    QTest::newRow("the output named so far") << "tables/game.ct" << "<scratch>/out/mine.ct" << "out" << "mine.ct";
+    QTest::newRow("a relative output, beside the input") << "tables/game.ct" << "mine.ct" << "tables" << "mine.ct";
   }
   void save_dialog_starts_from_the_tables_named() {
     QFETCH(QString, load);
@@ -72,7 +73,7 @@ class Dialogs_test : public Window_fixture {
     QDir(scratch.path()).mkpath("tables");
     QDir(scratch.path()).mkpath("out");
     panel().filename_load->setText(path(load));
-    panel().filename_save->setText(save.isEmpty() ? QString() : path(save));
+    panel().filename_save->setText(QString(save).replace("<scratch>", scratch.path()));
     QFileDialog* dialog = browse(panel().browse_2);
     QVERIFY(dialog != nullptr);
     QCOMPARE(dialog->directory().absolutePath(), path(folder));

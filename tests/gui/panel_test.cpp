@@ -10,6 +10,9 @@ QList<QWidget*> chooser_of(const Converter_panel& panel) {
 // The PlayStation profiles of the catalogue: 1 to 16 and Duckstation's exported RAM, 19.
 QStringList psx_sids() { return sids(1, 16) << QStringLiteral("19"); }
 
+// The target picker's last item, "Any emulator" of the source's console.
+const QString any = QStringLiteral("0");
+
 bool is_nds(const QString& sid) { return sid == "17" || sid == "18"; }
 
 }  // namespace
@@ -28,11 +31,12 @@ class Panel_test : public Window_fixture {
         "ePSXe 1.9.0",  "ePSXe 1.8.0",  "ePSXe 1.7.0",       "psxfin 1.13",
         "NO$PSX deb 2.0", "NO$PSX tny 2.0", "PSXeven 0.19",  "Duckstation 0.1-4743-g8864b48c",
         "Mednafen 1.21.3", "pcsxr-pgxp 0.0", "pcsx 1.5 deb Ver2", "pcsx 1.5 deb Ver1",
-        "DeSmuME 0.9.11_x64", "melonDS 0.9.3", "Duckstation 0.1-5029 and later (exported RAM)"};
+        "DeSmuME 0.9.11_x64", "melonDS 0.9.3", "Duckstation 0.1-5029 and later (exported RAM)",
+        "Any emulator (the table finds console memory itself)"};
     QComboBox* from = panel().combobox_from;
-    QCOMPARE(from->count(), 19);
+    QCOMPARE(from->count(), 20);
     for (int i = 0; i < from->count(); ++i) QCOMPARE(from->itemText(i), texts[i]);
-    QCOMPARE(item_ids(from), sids(1, 19));
+    QCOMPARE(item_ids(from), sids(1, 19) << any);
     QCOMPARE(from->currentIndex(), -1);
     QCOMPARE(panel().combobox_to->count(), 0);
     // The form shows these five; the window must hide them until a static-address target is chosen.
@@ -40,22 +44,25 @@ class Panel_test : public Window_fixture {
     QCOMPARE(panel().status->text(), QString());
   }
 
+  // "Any emulator" reads a table of any console back, so every profile is its target, but not itself.
   void target_list_holds_the_source_console_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QStringList>("targets");
-    QTest::newRow("ePSXe 2.0.5") << "1" << psx_sids();
-    QTest::newRow("Duckstation") << "12" << psx_sids();
-    QTest::newRow("pcsx Ver1") << "16" << psx_sids();
-    QTest::newRow("Duckstation RAM") << "19" << psx_sids();
-    QTest::newRow("DeSmuME") << "17" << sids(17, 18);
-    QTest::newRow("melonDS") << "18" << sids(17, 18);
+    QTest::newRow("ePSXe 2.0.5") << "1" << (psx_sids() << any);
+    QTest::newRow("Duckstation") << "12" << (psx_sids() << any);
+    QTest::newRow("pcsx Ver1") << "16" << (psx_sids() << any);
+    QTest::newRow("Duckstation RAM") << "19" << (psx_sids() << any);
+    QTest::newRow("DeSmuME") << "17" << (sids(17, 18) << any);
+    QTest::newRow("melonDS") << "18" << (sids(17, 18) << any);
+    QTest::newRow("Any emulator") << any << sids(1, 19);
   }
   void target_list_holds_the_source_console() {
     QFETCH(QString, source);
     QFETCH(QStringList, targets);
-    // Start from the other console so a stale list would show.
+    // Start from the other console, with a target the new list does not hold, so a stale list
+    // or a stale choice would show.
     select(panel().combobox_from, is_nds(source) ? "1" : "18");
-    select(panel().combobox_to, is_nds(source) ? "1" : "18");
+    select(panel().combobox_to, source == any ? any : is_nds(source) ? "1" : "18");
     select(panel().combobox_from, source);
     QCOMPARE(item_ids(panel().combobox_to), targets);
     QCOMPARE(panel().combobox_to->currentIndex(), -1);
@@ -68,6 +75,7 @@ class Panel_test : public Window_fixture {
       const bool fixed_address = id <= 7 || id == 13 || id == 17;
       QTest::addRow("target %d", id) << QString::number(id) << fixed_address;
     }
+    QTest::newRow("Any emulator") << any << false;
   }
   void chooser_shows_for_static_targets() {
     QFETCH(QString, target);
@@ -78,25 +86,36 @@ class Panel_test : public Window_fixture {
     for (QWidget* chooser : chooser_of(panel())) QCOMPARE(chooser->isVisible(), shown);
   }
 
-  void source_change_clears_the_target_and_hides_the_chooser_data() {
+  // A new source keeps the target when it is of the same console; the chooser follows the target.
+  void source_change_keeps_a_target_of_its_console_data() {
+    QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("next_source");
     QTest::addColumn<QStringList>("targets");
-    QTest::newRow("same console") << "2" << psx_sids();
-    QTest::newRow("other console") << "17" << sids(17, 18);
+    QTest::addColumn<QString>("kept");  // empty: no target chosen
+    QTest::newRow("same console, static target") << "1" << "2" << (psx_sids() << any) << "1";
+    QTest::newRow("same console, relative target") << "12" << "13" << (psx_sids() << any) << "12";
+    QTest::newRow("other console") << "1" << "17" << (sids(17, 18) << any) << "";
+    // "Any emulator" is offered for every console.
+    QTest::newRow("Any emulator, other console") << any << "17" << (sids(17, 18) << any) << any;
+    QTest::newRow("Any emulator as the source") << "12" << any << sids(1, 19) << "12";
   }
-  void source_change_clears_the_target_and_hides_the_chooser() {
+  void source_change_keeps_a_target_of_its_console() {
+    QFETCH(QString, target);
     QFETCH(QString, next_source);
     QFETCH(QStringList, targets);
+    QFETCH(QString, kept);
     // Filling the target picker must not count as choosing its first item (a static-address one).
     select(panel().combobox_from, "1");
     QVERIFY(!panel().radio_static->isVisible());
     select(panel().combobox_to, "1");
     QTest::mouseClick(panel().radio_relative, Qt::LeftButton);
+    select(panel().combobox_to, target);
 
     select(panel().combobox_from, next_source);
     QCOMPARE(item_ids(panel().combobox_to), targets);
-    QCOMPARE(panel().combobox_to->currentIndex(), -1);
-    for (QWidget* chooser : chooser_of(panel())) QVERIFY2(!chooser->isVisible(), qPrintable(chooser->objectName()));
+    QCOMPARE(panel().combobox_to->currentData().toString(), kept);
+    const bool shown = kept == "1";
+    for (QWidget* chooser : chooser_of(panel())) QCOMPARE(chooser->isVisible(), shown);
 
     // Hiding keeps the chosen style and its explanation for the next static-address target.
     select(panel().combobox_to, targets.front());

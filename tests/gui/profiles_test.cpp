@@ -20,6 +20,9 @@ QString stored(const QString& name) {
   return QSettings(QStringLiteral("Tabvox"), QStringLiteral("tabvox")).value(name).toString();
 }
 
+const QString built_in_in_use =
+    QStringLiteral("\n\nThe built-in profiles are in use. Correct the file, then choose Emulators > Reload Profiles.");
+
 }  // namespace
 
 class Profiles_test : public Window_fixture {
@@ -36,7 +39,7 @@ class Profiles_test : public Window_fixture {
   void user_profiles_follow_the_catalogue_in_the_pickers() {
     QCOMPARE(use_profiles_file(user_profile("duck-ram", "0.1")), QString());
     new_window();
-    QCOMPARE(item_ids(panel().combobox_from), sids(1, 20));
+    QCOMPARE(item_ids(panel().combobox_from), sids(1, 20) << "0");
     QCOMPARE(panel().combobox_from->itemText(19), QStringLiteral("Duckstation 0.1"));
     select(panel().combobox_from, "1");
     QVERIFY(item_ids(panel().combobox_to).contains("20"));
@@ -52,8 +55,9 @@ class Profiles_test : public Window_fixture {
     window = start_main_window();
     const QRegularExpression place('^' + QRegularExpression::escape(profiles_file()) + R"(:\d+:\d+: \S)");
     QVERIFY2(place.match(only_message()).hasMatch(), qPrintable(only_message()));
-    QCOMPARE(item_ids(panel().combobox_from), sids(1, 19));
-    QVERIFY(prompts.asked.isEmpty());  // the window was not blocked
+    QVERIFY2(only_message().endsWith(built_in_in_use), qPrintable(only_message()));
+    QCOMPARE(message_boxes().front()->windowModality(), Qt::ApplicationModal);
+    QCOMPARE(item_ids(panel().combobox_from), sids(1, 19) << "0");
   }
 
   // A user profile's id moves when another is put above it in the file; its key does not.
@@ -87,13 +91,32 @@ class Profiles_test : public Window_fixture {
     QVERIFY(message_boxes().isEmpty());
   }
 
+  // The table is told anew against the new profiles, even after a conversion rewrote the
+  // document it was read into.
+  void reloading_tells_the_table_anew() {
+    QFile::remove(path("game.ct"));
+    QVERIFY(QFile::copy(TABVOX_SAMPLE, path("game.ct")));
+    choose("1", "12");
+    panel().filename_load->setText(path("game.ct"));
+    press_convert();
+    QVERIFY(QFile::exists(path("game_converted.ct")));
+    for (QMessageBox* box : message_boxes()) box->close();
+    // A copy of ePSXe 2.0.5 under another name fits the table as well.
+    write_file(profiles_file(), "[[emulator]]\nkey = 'mine'\nname = 'ePSXe'\nversion = 'mine'\nconsole = 'PSX'\n"
+                                "kind = 'static'\npointer = '\"ePSXe.exe\"+4E8E8'\naddress = 0xD12020\n"
+                                "module_base = 0x290000\n");
+    trigger(QStringLiteral("Reload Profiles"));
+    QVERIFY(message_boxes().isEmpty());
+    QCOMPARE(panel().detection->text(), QStringLiteral("Could be ePSXe 2.0.5 or mine"));
+  }
+
   void reloading_keeps_the_choices_still_there() {
     use_profiles_file(user_profile("duck-ram", "0.1"));
     new_window();
     choose("1", "20");
     write_file(profiles_file(), user_profile("duck-new", "0.2") + user_profile("duck-ram", "0.1"));
     trigger(QStringLiteral("Reload Profiles"));
-    QCOMPARE(item_ids(panel().combobox_from), sids(1, 21));
+    QCOMPARE(item_ids(panel().combobox_from), sids(1, 21) << "0");
     QCOMPARE(panel().combobox_from->currentData().toString(), QStringLiteral("1"));
     QCOMPARE(panel().combobox_to->currentText(), QStringLiteral("Duckstation 0.1"));
 
@@ -106,7 +129,8 @@ class Profiles_test : public Window_fixture {
     write_file(profiles_file(), "[[emulator]]\nkey = 7\n");
     trigger(QStringLiteral("Reload Profiles"));
     QVERIFY2(only_message().startsWith(profiles_file() + ':'), qPrintable(only_message()));
-    QCOMPARE(item_ids(panel().combobox_from), sids(1, 19));
+    QVERIFY2(only_message().endsWith(built_in_in_use), qPrintable(only_message()));
+    QCOMPARE(item_ids(panel().combobox_from), sids(1, 19) << "0");
   }
 };
 

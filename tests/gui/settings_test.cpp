@@ -51,6 +51,23 @@ class Settings_test : public Window_fixture {
     QCOMPARE(settings.allKeys(), QStringList({"open_folder", "save_folder", "source", "style", "target"}));
   }
 
+  void any_emulator_is_remembered_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("as the target") << "1" << "0";
+    QTest::newRow("as the source") << "0" << "12";
+  }
+  void any_emulator_is_remembered() {
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    choose(source, target);
+    new_window();
+    QCOMPARE(chosen(panel().combobox_from), source);
+    QCOMPARE(chosen(panel().combobox_to), target);
+    const QSettings settings(QStringLiteral("Tabvox"), QStringLiteral("tabvox"));
+    QCOMPARE(settings.value(source == "0" ? "source" : "target").toString(), QStringLiteral("any"));
+  }
+
   void a_new_source_is_remembered_without_a_target() {
     choose("1", "13");
     select(panel().combobox_from, "17");

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include "command_line.h"
 #include "gui_exception.h"
 #include "globals.h"
 #include "resource_folder.h"
@@ -112,6 +113,71 @@ class Startup_test : public Window_fixture {
     const QList<QByteArray> lines = program.readAllStandardOutput().split('\n');
     QCOMPARE(lines.size(), 2);  // one line and its end
     QVERIFY2(lines[0].startsWith("GUI Exception: resources/" + missing.toLatin1() + ": "), lines[0]);
+  }
+
+  // A platform that does not exist makes any window fail, so a clean answer shows none was made.
+  void help_and_version_print_without_a_window_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("output");  // the start of standard output, else of standard error
+    QTest::newRow("--version") << QStringList{"--version"} << "none-such" << 0 << "tabvox " TABVOX_VERSION "\n";
+    QTest::newRow("-v, with a table") << QStringList{"-v", "game.ct"} << "none-such" << 0 << "tabvox " TABVOX_VERSION;
+    QTest::newRow("--help") << QStringList{"--help"} << "none-such" << 0 << "Usage: ";
+    QTest::newRow("-h") << QStringList{"-h"} << "none-such" << 0 << "Usage: ";
+    QTest::newRow("an unknown option") << QStringList{"--frob"} << "offscreen" << 1 << "Unknown option 'frob'.";
+    QTest::newRow("two tables") << QStringList{"a.ct", "b.ct"} << "offscreen" << 1
+                                << "tabvox: opens one table at a time, and 2 were given";
+  }
+  void help_and_version_print_without_a_window() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, platform);
+    QFETCH(int, status);
+    QFETCH(QString, output);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", platform);
+    environment.insert("XDG_CONFIG_HOME", path("config"));
+    program.setProcessEnvironment(environment);
+    program.start(TABVOX_EXECUTABLE, arguments);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), status);
+    const QString printed = QString::fromLocal8Bit(status == 0 ? program.readAllStandardOutput()
+                                                               : program.readAllStandardError());
+    QVERIFY2(printed.contains(output), qPrintable(printed));
+    if (arguments.front() == "--help") QVERIFY2(printed.contains("[FILE]"), qPrintable(printed));
+  }
+
+  // `tabvox FILE`: a path from the command line, relative to where the program was started.
+  void a_table_named_at_start_is_chosen_data() {
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("chosen");  // under the scratch folder
+    QTest::addColumn<QString>("detection");
+    QTest::addColumn<QString>("status");
+    const QString fits = QStringLiteral("Looks made for ePSXe 2.0.5 (4 of 4 entries)");
+    QTest::newRow("whole path") << "<scratch>/sample.ct" << "sample.ct" << fits << "";
+    QTest::newRow("relative path") << "sample.ct" << "sample.ct" << fits << "";
+    QTest::newRow("relative path through folders") << "sub/../sample.ct" << "sample.ct" << fits << "";
+    QTest::newRow("no such file") << "missing.ct" << "missing.ct" << "" << "missing.ct was not found.";
+  }
+  void a_table_named_at_start_is_chosen() {
+    QFETCH(QString, named);
+    QFETCH(QString, chosen);
+    QFETCH(QString, detection);
+    QFETCH(QString, status);
+    QFile::remove(path("sample.ct"));
+    QVERIFY(QFile::copy(TABVOX_SAMPLE, path("sample.ct")));
+    QDir(scratch.path()).mkdir("sub");
+    const QString kept = QDir::currentPath();
+    QDir::setCurrent(scratch.path());
+    const QString table = Command_line().table_to_open({"tabvox", QString(named).replace("<scratch>", scratch.path())});
+    QDir::setCurrent(kept);
+    window = start_main_window(table);
+    QCOMPARE(panel().filename_load->text(), path(chosen));
+    QCOMPARE(panel().detection->text(), detection);
+    QCOMPARE(panel().combobox_from->currentText(), detection.isEmpty() ? QString() : QStringLiteral("ePSXe 2.0.5"));
+    QCOMPARE(panel().status->text(), status);
   }
 };
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
 
 #include "globals.h"
 #include "window_profiles.h"
@@ -47,15 +48,21 @@ void Prompt_answerer::reset() {
   caption.clear();
   asked.clear();
   default_buttons.clear();
+  buttons.clear();
   titles.clear();
 }
 
+// Only a box that holds the program in its own event loop (a question) is answered: a box shown
+// without waiting stays open for the test to look at, and then no event loop runs but the test's.
 void Prompt_answerer::answer() {
   auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-  if (box == nullptr) return;
+  if (box == nullptr || QThread::currentThread()->loopLevel() == 0) return;
   asked << box->text();
   titles << box->windowTitle();
   default_buttons << (box->defaultButton() != nullptr ? box->defaultButton()->text() : QString());
+  QStringList captions;
+  for (QAbstractButton* button : box->buttons()) captions << button->text();
+  buttons << captions;
   QAbstractButton* chosen = box->escapeButton();
   for (QAbstractButton* button : box->buttons()) {
     if (!caption.isEmpty() && button->text() == caption) chosen = button;

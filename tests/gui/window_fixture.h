@@ -25,9 +25,9 @@ bool write_file(const QString& path, const QByteArray& content);
 
 extern const QString resources;  // the project's own resource folder, ending in "/"
 
-// Answers every modal message box that opens (the overwrite prompt, a file dialog's own warning)
-// with the button of the caption given, or with its escape button, and keeps what each asked, so
-// that no box is left to block a test.
+// Answers every message box that waits for an answer (the overwrite prompt, a file dialog's own
+// warning) with the button of the caption given, or with its escape button, and keeps what each
+// asked, so that no box is left to block a test. Boxes that only tell are left to the test.
 class Prompt_answerer : public QObject {
   Q_OBJECT
 
@@ -38,6 +38,7 @@ class Prompt_answerer : public QObject {
 
   QStringList asked;            // the text of each box answered, in order
   QStringList default_buttons;  // the caption of each one's default button
+  QList<QStringList> buttons;   // the captions of each one's buttons
   QStringList titles;
 
  private:

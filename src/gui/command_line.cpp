@@ -1,0 +1,44 @@
+#include "command_line.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void name_the_program() {
+  QCoreApplication::setApplicationName(QStringLiteral("tabvox"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(TABVOX_VERSION));
+}
+
+}  // namespace
+
+Command_line::Command_line() : help(parser.addHelpOption()), version(parser.addVersionOption()) {
+  parser.setApplicationDescription(
+      QStringLiteral("Rewrites a cheat table made for one emulator build so that it works in another."));
+  parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The cheat table (.ct) to convert."),
+                               QStringLiteral("[FILE]"));
+}
+
+bool Command_line::only_prints(int argc, char* argv[]) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  parser.parse(arguments);  // a wrong argument is told by table_to_open
+  return parser.isSet(help) || parser.isSet(version);
+}
+
+// A relative path is taken from the working folder the program was started in.
+QString Command_line::table_to_open(const QStringList& arguments) {
+  name_the_program();
+  parser.process(arguments);
+  const QStringList files = parser.positionalArguments();
+  if (files.size() > 1) {
+    std::fprintf(stderr, "tabvox: opens one table at a time, and %lld were given\n",
+                 static_cast<long long>(files.size()));
+    std::exit(EXIT_FAILURE);
+  }
+  return files.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(files.front()).absoluteFilePath());
+}
