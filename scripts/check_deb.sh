@@ -35,6 +35,8 @@ check "installs with apt-get" apt-get install -y -qq "./$deb"
 
 check "tabvox-convert --version prints the version" \
   test "$(/usr/bin/tabvox-convert --version)" = "tabvox-convert $version"
+check "tabvox --version prints the version without a display" \
+  test "$(env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/tabvox --version)" = "tabvox $version"
 examples=/usr/share/doc/tabvox/examples
 check "converts the installed sample" \
   /usr/bin/tabvox-convert --from epsxe205 --to duckstation -o "$work/sample_converted.ct" "$examples/sample.ct"
