@@ -29,10 +29,21 @@ Base_manager::~Base_manager() {
 }
 
 tabvox::Report Base_manager::convert(tinyxml2::XMLDocument* document) {
-  if (!source->same_console(*target)) throw std::string("Unmatched Console Type");
+  refuse_other_consoles();
   tabvox::Report_builder report(*source, *target, mode);
   convert_code(tabvox::table_entries(*document), report);
   return report.finish(*document);
+}
+
+tabvox::Report Base_manager::convert(const std::shared_ptr<tinyxml2::XMLDocument>& document) {
+  refuse_other_consoles();
+  tabvox::Report_builder report(*source, *target, mode, document);
+  convert_code(tabvox::table_entries(*document), report);
+  return report.finish(*document);
+}
+
+void Base_manager::refuse_other_consoles() const {
+  if (!source->same_console(*target)) throw std::string("Unmatched Console Type");
 }
 
 void Base_manager::convert_code(XMLElement* entries, tabvox::Report_builder& report) {

@@ -33,7 +33,9 @@ struct Job_result {
   // text; empty when the conversion itself failed (see `failure` and the report's entries).
   std::string message;
   std::optional<Job_failure> failure;
-  Report report;  // empty when the table could not be loaded
+  // Empty when the table could not be loaded. The report of convert_file and convert_bytes keeps
+  // the converted document, which its records are read from.
+  Report report;
 
   // The failure on one line, "<path>: <reason>"; empty when there is none.
   std::string problem() const;
@@ -54,7 +56,8 @@ struct Bytes_result {
 std::filesystem::path derived_save_path(const std::filesystem::path& load_file);
 
 // The conversion step every job shares, whatever the table was loaded from: converts `document`
-// in place and reports on every entry. `failure` is set (stage convert, naming `path`) when an
+// in place and reports on every entry (the report holds copies of its texts, so the document may
+// change or go afterwards). `failure` is set (stage convert, naming `path`) when an
 // entry or the pair of profiles cannot be converted; the document must then not be saved.
 Job_result convert_document(Emulator* source, Emulator* target, MODE mode, tinyxml2::XMLDocument& document,
                             const std::filesystem::path& path);
