@@ -30,8 +30,9 @@ class Base_manager {
   // the walk goes on, so the report names every one. Throws std::string("Unmatched Console Type")
   // before touching a document of another console. The report holds copies of what it shows.
   tabvox::Report convert(tinyxml2::XMLDocument* document);
-  // The same for a document the report then keeps, making its records from it only when a view
-  // asks: far less work and memory for a large table. The document must not change afterwards.
+  // The same for a document, as the library parsed it, that the report then keeps, making its
+  // records from it only when a view asks: far less work and memory for a large table. The
+  // document must not change afterwards.
   tabvox::Report convert(const std::shared_ptr<tinyxml2::XMLDocument>& document);
   void convert_code(tinyxml2::XMLElement* entries, tabvox::Report_builder& report);
 

@@ -52,7 +52,8 @@ Report_builder::Report_builder(const Emulator& source, const Emulator& target, M
     : Report_builder(source, target, mode, nullptr) {}
 
 const char* Report_builder::noted(const char* text) {
-  return text != nullptr ? notes.copies.keep(text).data() : nullptr;
+  if (text == nullptr || kept_document != nullptr) return text;
+  return notes.copies.keep(text).data();
 }
 
 Text_run Report_builder::noted_offsets(const XMLElement* offsets) {

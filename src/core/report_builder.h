@@ -26,7 +26,7 @@ namespace tabvox {
 // it); one built for a document the caller keeps gets copies of every record instead.
 class Report_builder {
  public:
-  // The document being converted, kept by the report.
+  // The document being converted, as the library parsed it, kept by the report.
   Report_builder(const Emulator& source, const Emulator& target, MODE mode,
                  std::shared_ptr<const tinyxml2::XMLDocument> document);
   // For a document the caller keeps and may change or drop once the report is finished.
@@ -44,7 +44,7 @@ class Report_builder {
 
  private:
   std::size_t take_current();  // the trace of the entry whose conversion has just run
-  // A copy the report keeps, as a rewrite may replace the text or remove its element.
+  // The text as the notes keep it: the kept document's own, or a copy (see Entry_notes).
   const char* noted(const char* text);
   Text_run noted_offsets(const tinyxml2::XMLElement* offsets);
   void warn_about(std::size_t trace, Warning_kind kind, std::string message);

@@ -37,8 +37,8 @@ struct Text_run {
 };
 
 // What the walk keeps of one entry: everything else is read from the document when the record
-// is made. A rewrite replaces the Address text and may remove Offset elements, so copies of the
-// texts from before it are noted as the entry is entered.
+// is made. A rewrite replaces the Address text and may remove Offset elements, so the texts from
+// before it are noted as the entry is entered.
 struct Entry_trace {
   const tinyxml2::XMLElement* entry = nullptr;
   const char* address_before = nullptr;  // the Address text as it was entered; nullptr when there was none
@@ -56,7 +56,11 @@ struct Entry_notes {
   std::vector<Entry_trace> traces;             // in document order
   std::vector<std::string_view> offset_texts;  // the traces' runs of Offset texts
   std::vector<std::string> failures;
-  Text_store copies;  // of the noted texts: a rewrite may replace a text or remove its element
+  // Copies of the noted texts when the document is the caller's, who may have built it in memory.
+  // A document the report keeps was parsed, and the library leaves a parsed text where it was in
+  // the document's character buffer when a rewrite replaces it or removes its element: the
+  // notes then point there.
+  Text_store copies;
 };
 
 // Records made from the notes and the converted document, which it keeps alive. The document
