@@ -37,6 +37,15 @@ std::size_t keep_first_offset(XMLElement* offsets) {
   return removed;
 }
 
+// A new last child of `parent`. Its name is a string literal, which the document keeps without
+// a copy: a relative rewrite gives every plain entry two new elements.
+XMLElement* append_child(XMLElement* parent, const char* literal_name) {
+  XMLElement* child = parent->GetDocument()->NewElement("");
+  child->SetName(literal_name, true);
+  parent->InsertEndChild(child);
+  return child;
+}
+
 }  // namespace
 
 std::string required_text(const XMLElement* element) {
@@ -71,8 +80,8 @@ Entry_outcome rewrite_relative(XMLElement* entry, XMLElement* address, XMLElemen
   if (offsets == nullptr) {
     outcome.location = plain_raw_code(address, source);
     if (!outcome.location) return Entry_outcome::left_as_is(Entry_outcome::symbol);
-    XMLElement* list = entry->InsertNewChildElement("Offsets");
-    list->InsertNewChildElement("Offset")->SetText(format_hex(static_cast<std::uint64_t>(*outcome.location)).c_str());
+    XMLElement* list = append_child(entry, "Offsets");
+    append_child(list, "Offset")->SetText(format_hex(static_cast<std::uint64_t>(*outcome.location)).c_str());
     outcome.offsets = list;
   } else {
     // The levels after the first were pointers inside the source emulator; under the target's

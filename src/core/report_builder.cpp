@@ -14,12 +14,6 @@ namespace {
 
 constexpr std::size_t most_symbols_named = 10;
 
-std::optional<std::string_view> text_view(const XMLElement* element) {
-  const char* text = element != nullptr ? element->GetText() : nullptr;
-  if (text == nullptr) return std::nullopt;
-  return std::string_view(text);
-}
-
 std::string profile_name(const Emulator& profile) { return profile.get_name() + " " + profile.get_version(); }
 
 bool outside(std::int64_t location, const Emulator& profile) {

@@ -10,12 +10,6 @@ using tinyxml2::XMLElement;
 
 namespace {
 
-std::optional<std::string_view> text_view(const XMLElement* element) {
-  const char* text = element != nullptr ? element->GetText() : nullptr;
-  if (text == nullptr) return std::nullopt;
-  return std::string_view(text);
-}
-
 std::optional<std::string_view> description_view(const XMLElement* description) {
   if (description == nullptr) return std::nullopt;
   std::string_view text = text_view(description).value_or("");
@@ -39,6 +33,12 @@ std::optional<std::string_view> copy_of(Text_store& store, std::optional<std::st
 }
 
 }  // namespace
+
+std::optional<std::string_view> text_view(const XMLElement* element) {
+  const char* text = element != nullptr ? element->GetText() : nullptr;
+  if (text == nullptr) return std::nullopt;
+  return std::string_view(text);
+}
 
 Entry_parts parts_of(const XMLElement* entry) {
   Entry_parts parts;

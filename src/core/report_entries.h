@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ class XMLElement;
 // How a report keeps its records: what the walk notes of each entry, and the records made from
 // that and the converted document when a view asks.
 namespace tabvox {
+
+// The element's text; none when there is no element or it has no text.
+std::optional<std::string_view> text_view(const tinyxml2::XMLElement* element);
 
 // The children a record reads, found in one pass over the entry: only the first of each name counts.
 struct Entry_parts {
