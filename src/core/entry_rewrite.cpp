@@ -2,6 +2,8 @@
 
 #include <tinyxml2.h>
 
+#include <mutex>
+#include <set>
 #include <stdexcept>
 
 #include "address_text.h"
@@ -44,6 +46,29 @@ XMLElement* append_child(XMLElement* parent, const char* literal_name) {
   child->SetName(literal_name, true);
   parent->InsertEndChild(child);
   return child;
+}
+
+// The pointer expression `text`, kept for the rest of the program: one copy for every expression
+// a run writes, which each rewritten Address then shares instead of holding a copy of its own.
+const char* lasting_copy(const std::string& text) {
+  static std::mutex guard;
+  static std::set<std::string> kept;
+  thread_local const std::string* last = nullptr;  // a walk asks for the same one over and over
+  if (last == nullptr || *last != text) {
+    const std::lock_guard<std::mutex> lock(guard);
+    last = &*kept.insert(text).first;
+  }
+  return last->c_str();
+}
+
+// Sets the element's text to one that outlives the document, without copying it.
+void set_lasting_text(XMLElement* element, const char* text) {
+  tinyxml2::XMLNode* first = element->FirstChild();
+  if (first != nullptr && first->ToText() != nullptr) {
+    first->SetValue(text, true);
+  } else {
+    element->SetText(text);
+  }
 }
 
 }  // namespace
@@ -90,7 +115,7 @@ Entry_outcome rewrite_relative(XMLElement* entry, XMLElement* address, XMLElemen
     outcome.dropped_offsets = keep_first_offset(offsets);
     outcome.offsets = offsets;
   }
-  address->SetText(pointer_expression.c_str());
+  set_lasting_text(address, lasting_copy(pointer_expression));
   return outcome;
 }
 
