@@ -26,6 +26,7 @@
 #include "base_manager.h"
 #include "conversion_job.h"
 #include "heap_counter.h"
+#include "table_file.h"
 #include "table_generator.h"
 
 extern char** environ;
@@ -49,18 +50,18 @@ struct Pair {
   EMU_ID source;
   EMU_ID target;
   MODE mode;
+  const char* label;
 };
 
-// Argument 0: ePSXe 2.0.5 -> ePSXe 2.0.2, static; 1: ePSXe 2.0.5 -> Duckstation (relative).
-Pair pair_of(const benchmark::State& state) {
-  return state.range(0) == 0 ? Pair{EPSXE_205, EPSXE_202, STATIC} : Pair{EPSXE_205, DUCKSTATION, RELATIVE};
-}
+// The conversions measured, by benchmark argument: one of each output style.
+const std::vector<Pair> pairs = {
+    {EPSXE_205, EPSXE_202, STATIC, "ePSXe 2.0.5 -> 2.0.2 static"},
+    {EPSXE_205, DUCKSTATION, RELATIVE, "ePSXe 2.0.5 -> Duckstation"},
+};
 
-const char* pair_label(std::int64_t argument) {
-  return argument == 0 ? "ePSXe 2.0.5 -> 2.0.2 static" : "ePSXe 2.0.5 -> Duckstation";
-}
+const Pair& pair_of(const benchmark::State& state) { return pairs.at(static_cast<std::size_t>(state.range(0))); }
 
-void label(benchmark::State& state) { state.SetLabel(pair_label(state.range(0))); }
+void label(benchmark::State& state) { state.SetLabel(pair_of(state).label); }
 
 void load(tinyxml2::XMLDocument& document) {
   if (document.LoadFile(files.table.c_str()) != tinyxml2::XML_SUCCESS) throw std::runtime_error("cannot load");
@@ -85,7 +86,7 @@ void BM_tinyxml2_load_save(benchmark::State& state) {
 }
 
 void BM_job(benchmark::State& state) {
-  const Pair pair = pair_of(state);
+  const Pair& pair = pair_of(state);
   const std::unique_ptr<Emulator> source(Emulator::get_instance(pair.source));
   const std::unique_ptr<Emulator> target(Emulator::get_instance(pair.target));
   for (auto _ : state) {
@@ -98,17 +99,19 @@ void BM_job(benchmark::State& state) {
   label(state);
 }
 
+// The walk with its report, over a document parsed afresh (untimed) for every pass, as the jobs
+// convert theirs: the report keeps the document.
 void BM_convert_in_memory(benchmark::State& state) {
-  const Pair pair = pair_of(state);
-  tinyxml2::XMLDocument pristine;
-  load(pristine);
+  const Pair& pair = pair_of(state);
+  std::string bytes;
+  if (!tabvox::read_file(files.table, bytes).empty()) throw std::runtime_error("cannot read the table");
   Base_manager walker(pair.source, pair.target, pair.mode);
   for (auto _ : state) {
     state.PauseTiming();
-    auto document = std::make_unique<tinyxml2::XMLDocument>();
-    pristine.DeepCopy(document.get());
+    auto document = std::make_shared<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
+    document->Parse(bytes.data(), bytes.size());
     state.ResumeTiming();
-    walker.convert(document.get());
+    benchmark::DoNotOptimize(walker.convert(document).entries.size());
     state.PauseTiming();
     document.reset();
     state.ResumeTiming();
@@ -131,7 +134,7 @@ double median(std::vector<double> values) {
 // Timed in turn, so that whatever else the machine does weighs on all alike: plain tinyxml2
 // load+save; the same with the save flushed to disk, as the job's atomic save does; the job.
 void BM_job_vs_load_save(benchmark::State& state) {
-  const Pair pair = pair_of(state);
+  const Pair& pair = pair_of(state);
   const std::unique_ptr<Emulator> source(Emulator::get_instance(pair.source));
   const std::unique_ptr<Emulator> target(Emulator::get_instance(pair.target));
   std::vector<double> load_save_ms, synced_ms, job_ms;
@@ -196,7 +199,7 @@ void BM_cli_startup(benchmark::State& state) {
 // One pass each, counted by the replaced operator new: what tinyxml2 alone needs to load the
 // table, and the most the whole job holds at any time (load, convert, save).
 void BM_peak_heap(benchmark::State& state) {
-  const Pair pair = pair_of(state);
+  const Pair& pair = pair_of(state);
   const std::unique_ptr<Emulator> source(Emulator::get_instance(pair.source));
   const std::unique_ptr<Emulator> target(Emulator::get_instance(pair.target));
   std::size_t load_peak = 0, job_peak = 0;
@@ -216,13 +219,17 @@ void BM_peak_heap(benchmark::State& state) {
   label(state);
 }
 
+void each_pair(benchmark::internal::Benchmark* benchmark) {
+  benchmark->DenseRange(0, static_cast<int>(pairs.size()) - 1);
+}
+
 BENCHMARK(BM_tinyxml2_load)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_tinyxml2_load_save)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_job)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_convert_in_memory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_job_vs_load_save)->Arg(0)->Arg(1)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_job)->Apply(each_pair)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_convert_in_memory)->Apply(each_pair)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_job_vs_load_save)->Apply(each_pair)->Iterations(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cli_startup)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_peak_heap)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_peak_heap)->Apply(each_pair)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Prints the usual table, then the figures the targets are stated in (with repetitions, the
 // median over them).
@@ -241,21 +248,21 @@ class Reporter : public benchmark::ConsoleReporter {
 
   void summary() const {
     std::printf("\nTargets (medians):\n");
-    for (int pair : {0, 1}) {
+    for (std::size_t pair = 0; pair < pairs.size(); ++pair) {
       const std::string name = "BM_job_vs_load_save/" + std::to_string(pair);
       if (const double ratio = counter(name, "job/load_save"); ratio > 0) {
-        std::printf("  job %s: %.3fx the time of tinyxml2 load+save (target <= 1.15), %.3fx when that save is\n"
+        std::printf("  job %s: %.3fx the time of tinyxml2 load+save (target <= 1.10), %.3fx when that save is\n"
                     "    also flushed to disk as the job's atomic save is\n",
-                    pair_label(pair), ratio, counter(name, "job/synced"));
+                    pairs[pair].label, ratio, counter(name, "job/synced"));
       }
     }
     if (const double ms = counter("BM_cli_startup", "median_ms"); ms > 0) {
       std::printf("  CLI start-up (tabvox-convert --version): %.2f ms (target < 20)\n", ms);
     }
-    for (int pair : {0, 1}) {
+    for (std::size_t pair = 0; pair < pairs.size(); ++pair) {
       if (const double ratio = counter("BM_peak_heap/" + std::to_string(pair), "job/load"); ratio > 0) {
-        std::printf("  job %s: peak heap %.3fx that of tinyxml2 loading the table alone (target < 1.5)\n",
-                    pair_label(pair), ratio);
+        std::printf("  job %s: peak heap %.3fx that of tinyxml2 loading the table alone (target <= 1.25)\n",
+                    pairs[pair].label, ratio);
       }
     }
   }

@@ -151,6 +151,8 @@ int convert_inputs(const Conversion_request& request, std::ostream& out, std::os
     const bool loaded = !result.failure || result.failure->stage != Job_stage::load;
     if (request.report == Report_form::text && loaded) out << report_text(result.report);
     if (request.report == Report_form::json) {
+      // Held until every input is done: with copies of its texts instead of its whole table.
+      result.report = result.report.standalone();
       reported.push_back({input_text, loaded ? std::optional(path_text(full_path(output))) : std::nullopt,
                           source != nullptr ? source->get_key() : "auto",
                           target != nullptr ? target->get_key() : any_key,

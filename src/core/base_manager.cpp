@@ -30,14 +30,29 @@ Base_manager::~Base_manager() {
 }
 
 tabvox::Report Base_manager::convert(tinyxml2::XMLDocument* document) {
-  if (!source->same_console(*target)) throw std::string("Unmatched Console Type");
+  refuse_other_consoles();
   tabvox::Report_builder report(*source, *target, mode);
-  source->remove_own_entries(*document);
-  convert_code(tabvox::table_entries(*document), report);
-  tabvox::Report result = report.finish(*document);
-  // A table with failing entries is not saved: it gets nothing more.
-  if (result.count(tabvox::Entry_status::failed) == 0) target->add_own_entries(*document);
+  return converted(*document, report);
+}
+
+tabvox::Report Base_manager::convert(const std::shared_ptr<tinyxml2::XMLDocument>& document) {
+  refuse_other_consoles();
+  tabvox::Report_builder report(*source, *target, mode, document);
+  return converted(*document, report);
+}
+
+tabvox::Report Base_manager::converted(tinyxml2::XMLDocument& document, tabvox::Report_builder& report) {
+  source->remove_own_entries(document);
+  convert_code(tabvox::table_entries(document), report);
+  tabvox::Report result = report.finish(document);
+  // A table with failing entries is not saved: it gets nothing more. What is added comes after
+  // the walk and touches none of the entries the report reads.
+  if (result.count(tabvox::Entry_status::failed) == 0) target->add_own_entries(document);
   return result;
+}
+
+void Base_manager::refuse_other_consoles() const {
+  if (!source->same_console(*target)) throw std::string("Unmatched Console Type");
 }
 
 void Base_manager::convert_code(XMLElement* entries, tabvox::Report_builder& report) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "conversion_report.h"
@@ -28,8 +29,12 @@ class Base_manager {
 
   // Converts every entry that can be and reports on each; a failing entry is left as it was and
   // the walk goes on, so the report names every one. Throws std::string("Unmatched Console Type")
-  // before touching a document of another console.
+  // before touching a document of another console. The report holds copies of what it shows.
   tabvox::Report convert(tinyxml2::XMLDocument* document);
+  // The same for a document, as the library parsed it, that the report then keeps, making its
+  // records from it only when a view asks: far less work and memory for a large table. The
+  // document must not change afterwards, but for the target's own entries added here.
+  tabvox::Report convert(const std::shared_ptr<tinyxml2::XMLDocument>& document);
   void convert_code(tinyxml2::XMLElement* entries, tabvox::Report_builder& report);
 
   // All catalogue profiles in identifier order; the caller owns them.
@@ -37,6 +42,9 @@ class Base_manager {
 
  private:
   void convert_entry(tinyxml2::XMLElement* entry, tabvox::Report_builder& report);
+  void refuse_other_consoles() const;
+  // The walk of both convert overloads, with the entries the source removes and the target adds.
+  tabvox::Report converted(tinyxml2::XMLDocument& document, tabvox::Report_builder& report);
 
   MODE mode;
   Emulator* source;

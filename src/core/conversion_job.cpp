@@ -94,7 +94,8 @@ Job_result convert_loaded(Loaded_table& table, Emulator* source, Emulator* targe
   Job_result result;
   table.mark_converted();
   try {
-    result.report = Base_manager(source, target, mode).convert(&table.document());
+    // The report keeps the document and reads its records from it when a view asks.
+    result.report = Base_manager(source, target, mode).convert(table.shared_document());
   } catch (const std::string& refusal) {  // profiles of different consoles
     fail(result, Job_stage::convert, table.path(), refusal);
     return result;

@@ -36,7 +36,9 @@ struct Job_result {
   // text; empty when the conversion itself failed (see `failure` and the report's entries).
   std::string message;
   std::optional<Job_failure> failure;
-  Report report;  // empty when the table could not be loaded
+  // Empty when the table could not be loaded. It keeps the converted document, which its
+  // records are read from.
+  Report report;
   // What the table looks made for, when the job worked it out: for a table that does not fit
   // its source (the window offers the one best profile instead), or as the caller's table knew it.
   std::optional<Detection> detection;

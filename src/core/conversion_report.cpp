@@ -1,49 +1,20 @@
 #include "conversion_report.h"
 
-#include <algorithm>
-
 #include "hex_number.h"
+#include "report_entries.h"
 
 namespace tabvox {
 
-namespace {
-
-constexpr std::size_t block_bytes = 256 * 1024;
-
-}  // namespace
-
-template <typename T>
-T* Text_store::Blocks<T>::take(std::size_t count) {
-  if (count > left) {
-    const std::size_t size = std::max(count, block_bytes / sizeof(T));
-    // Left uninitialised, as std::make_unique_for_overwrite would (which not every library has).
-    blocks.push_back(std::unique_ptr<T[]>(new T[size]));
-    next = blocks.back().get();
-    left = size;
-  }
-  T* taken = next;
-  next += count;
-  left -= count;
-  return taken;
+std::size_t Entry_list::count(Entry_status status) const {
+  std::size_t counted = 0;
+  for (std::size_t i = 0; i < size(); ++i) counted += source->status(i) == status ? 1 : 0;
+  return counted;
 }
 
-std::string_view Text_store::keep(std::string_view text) {
-  if (text.empty()) return {};
-  char* kept = characters.take(text.size());
-  std::copy(text.begin(), text.end(), kept);
-  return {kept, text.size()};
-}
-
-std::span<const std::string_view> Text_store::keep(std::span<const std::string_view> texts) {
-  if (texts.empty()) return {};
-  std::string_view* kept = views.take(texts.size());
-  for (std::size_t i = 0; i < texts.size(); ++i) kept[i] = keep(texts[i]);
-  return {kept, texts.size()};
-}
-
-std::size_t Report::count(Entry_status status) const {
-  return static_cast<std::size_t>(
-      std::count_if(entries.begin(), entries.end(), [status](const Entry_record& e) { return e.status == status; }));
+Report Report::standalone() const {
+  Report copy = *this;
+  copy.entries = Entry_list(std::make_shared<Copied_entries>(entries));
+  return copy;
 }
 
 std::string_view status_name(Entry_status status) {

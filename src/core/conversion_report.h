@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
@@ -10,38 +11,19 @@
 #include <vector>
 
 // What a conversion did to every entry of a table, and what a person should know about the
-// result. Plain data, shown by the command line, the window and the browser page.
+// result; shown by the command line, the window and the browser page.
 namespace tabvox {
 
 enum class Entry_status : std::uint8_t { converted, unchanged, failed };
 
-// Keeps the texts a report shows in a few large blocks: a table of many entries then costs a
-// handful of allocations instead of several per entry. What it hands out stays where it is for
-// as long as the store lives.
-class Text_store {
- public:
-  std::string_view keep(std::string_view text);
-  std::span<const std::string_view> keep(std::span<const std::string_view> texts);
-
- private:
-  template <typename T>
-  struct Blocks {
-    std::vector<std::unique_ptr<T[]>> blocks;
-    T* next = nullptr;
-    std::size_t left = 0;
-    T* take(std::size_t count);
-  };
-  Blocks<char> characters;
-  Blocks<std::string_view> views;
-};
-
-// The texts of an entry that a conversion reads or writes. Records point into their report's
-// store: they are valid as long as a Report holding them (or a copy of it) lives.
+// The texts of an entry that a conversion reads or writes.
 struct Entry_texts {
   std::optional<std::string_view> address;    // none when there is no Address or it has no text
   std::span<const std::string_view> offsets;  // the texts of the first Offsets' Offset elements
 };
 
+// One entry as a view shows it. Its texts are valid as long as a Report holding it (or a copy of
+// that report) lives.
 struct Entry_record {
   int line = 0;                                 // line of the CheatEntry start tag
   std::optional<std::string_view> description;  // as the memory editor shows it: without its surrounding quotes
@@ -51,6 +33,63 @@ struct Entry_record {
   bool pointer = false;  // the entry had an Offsets list when it was read
   std::optional<Entry_texts> after;      // only for a converted entry
   std::optional<std::int64_t> location;  // the raw code of a converted entry, when known
+};
+
+// Where the records of a report come from: the converted document itself, or copies (see
+// report_entries.h).
+class Entry_source {
+ public:
+  virtual ~Entry_source() = default;
+  virtual std::size_t size() const = 0;
+  virtual Entry_record record(std::size_t index) const = 0;
+  virtual Entry_status status(std::size_t index) const = 0;
+};
+
+// The records of a report, in document order, each made when it is asked for; copies of the
+// list share what they read. A record is made anew on every access, so keep the one you read.
+// Reading records of one report from several threads at once is not safe: the document's texts
+// are decoded on their first read.
+class Entry_list {
+ public:
+  class iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = Entry_record;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = Entry_record;
+
+    iterator() = default;
+    iterator(const Entry_list* list, std::size_t index) : list(list), index(index) {}
+    Entry_record operator*() const { return (*list)[index]; }
+    iterator& operator++() {
+      ++index;
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator was = *this;
+      ++index;
+      return was;
+    }
+    bool operator==(const iterator& other) const { return index == other.index; }
+
+   private:
+    const Entry_list* list = nullptr;
+    std::size_t index = 0;
+  };
+
+  Entry_list() = default;
+  explicit Entry_list(std::shared_ptr<const Entry_source> source) : source(std::move(source)) {}
+
+  std::size_t size() const { return source ? source->size() : 0; }
+  bool empty() const { return size() == 0; }
+  Entry_record operator[](std::size_t index) const { return source->record(index); }
+  iterator begin() const { return {this, 0}; }
+  iterator end() const { return {this, size()}; }
+  std::size_t count(Entry_status status) const;
+
+ private:
+  std::shared_ptr<const Entry_source> source;
 };
 
 enum class Warning_kind : std::uint8_t {
@@ -69,16 +108,18 @@ struct Warning {
 };
 
 struct Report {
-  std::shared_ptr<Text_store> texts = std::make_shared<Text_store>();  // shared by copies of the report
-  std::vector<Entry_record> entries;  // every entry the walker visited, in document order
+  Entry_list entries;  // every entry the walker visited, in document order
   std::vector<Warning> warnings;
   // Converted entries whose place in console memory is known, and those of them outside it.
   std::size_t located_entries = 0;
   std::size_t entries_outside_memory = 0;
 
-  std::size_t count(Entry_status status) const;
+  std::size_t count(Entry_status status) const { return entries.count(status); }
   // Most converted entries lie outside console memory: the table was made for another emulator.
   bool does_not_fit() const { return entries_outside_memory * 2 > located_entries; }
+  // The same report holding copies of everything it shows instead of the document they are read
+  // from: for keeping the reports of many tables.
+  Report standalone() const;
 };
 
 // Stable names, as the JSON report and the text table write them.

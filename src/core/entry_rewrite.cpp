@@ -2,6 +2,8 @@
 
 #include <tinyxml2.h>
 
+#include <mutex>
+#include <set>
 #include <stdexcept>
 
 #include "address_text.h"
@@ -37,6 +39,38 @@ std::size_t keep_first_offset(XMLElement* offsets) {
     ++removed;
   }
   return removed;
+}
+
+// A new last child of `parent`. Its name is a string literal, which the document keeps without
+// a copy: a relative rewrite gives every plain entry two new elements.
+XMLElement* append_child(XMLElement* parent, const char* literal_name) {
+  XMLElement* child = parent->GetDocument()->NewElement("");
+  child->SetName(literal_name, true);
+  parent->InsertEndChild(child);
+  return child;
+}
+
+// The pointer expression `text`, kept for the rest of the program: one copy for every expression
+// a run writes, which each rewritten Address then shares instead of holding a copy of its own.
+const char* lasting_copy(const std::string& text) {
+  static std::mutex guard;
+  static std::set<std::string> kept;
+  thread_local const std::string* last = nullptr;  // a walk asks for the same one over and over
+  if (last == nullptr || *last != text) {
+    const std::lock_guard<std::mutex> lock(guard);
+    last = &*kept.insert(text).first;
+  }
+  return last->c_str();
+}
+
+// Sets the element's text to one that outlives the document, without copying it.
+void set_lasting_text(XMLElement* element, const char* text) {
+  tinyxml2::XMLNode* first = element->FirstChild();
+  if (first != nullptr && first->ToText() != nullptr) {
+    first->SetValue(text, true);
+  } else {
+    element->SetText(text);
+  }
 }
 
 }  // namespace
@@ -78,8 +112,8 @@ Entry_outcome rewrite_relative(XMLElement* entry, XMLElement* address, XMLElemen
   if (offsets == nullptr) {
     outcome.location = plain_raw_code(address, source);
     if (!outcome.location) return Entry_outcome::left_as_is(Entry_outcome::symbol);
-    XMLElement* list = entry->InsertNewChildElement("Offsets");
-    list->InsertNewChildElement("Offset")->SetText(format_hex(static_cast<std::uint64_t>(*outcome.location)).c_str());
+    XMLElement* list = append_child(entry, "Offsets");
+    append_child(list, "Offset")->SetText(format_hex(static_cast<std::uint64_t>(*outcome.location)).c_str());
     outcome.offsets = list;
   } else {
     // The levels after the first were pointers inside the source emulator; under the target's
@@ -88,7 +122,7 @@ Entry_outcome rewrite_relative(XMLElement* entry, XMLElement* address, XMLElemen
     outcome.dropped_offsets = keep_first_offset(offsets);
     outcome.offsets = offsets;
   }
-  address->SetText(pointer_expression.c_str());
+  set_lasting_text(address, lasting_copy(pointer_expression));
   return outcome;
 }
 

@@ -10,7 +10,7 @@
 namespace tabvox {
 
 Loaded_table::Loaded_table(std::filesystem::path path)
-    : path_(std::move(path)), document_(std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE)) {}
+    : path_(std::move(path)), document_(std::make_shared<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE)) {}
 
 Loaded_table::Loaded_table(Loaded_table&&) noexcept = default;
 Loaded_table& Loaded_table::operator=(Loaded_table&&) noexcept = default;

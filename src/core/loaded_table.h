@@ -42,6 +42,8 @@ class Loaded_table {
 
   // The document, converted in place by a job: afterwards converted() is true.
   tinyxml2::XMLDocument& document() { return *document_; }
+  // The same document, for a report that keeps it after the table goes.
+  const std::shared_ptr<tinyxml2::XMLDocument>& shared_document() const { return document_; }
   bool converted() const { return converted_; }
   void mark_converted() { converted_ = true; }
 
@@ -49,7 +51,7 @@ class Loaded_table {
   explicit Loaded_table(std::filesystem::path path);
 
   std::filesystem::path path_;
-  std::unique_ptr<tinyxml2::XMLDocument> document_;
+  std::shared_ptr<tinyxml2::XMLDocument> document_;
   std::string problem_;
   std::optional<Detection> detection_;
   std::vector<Emulator*> detected_among_;

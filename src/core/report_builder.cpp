@@ -3,7 +3,6 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "address_text.h"
 #include "entry_error.h"
@@ -16,60 +15,6 @@ using tinyxml2::XMLElement;
 namespace {
 
 constexpr std::size_t most_symbols_named = 10;
-
-std::optional<std::string_view> text_view(const XMLElement* element) {
-  const char* text = element != nullptr ? element->GetText() : nullptr;
-  if (text == nullptr) return std::nullopt;
-  return std::string_view(text);
-}
-
-std::optional<std::string_view> description_view(const XMLElement* description) {
-  if (description == nullptr) return std::nullopt;
-  std::string_view text = text_view(description).value_or("");
-  if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
-  return text;
-}
-
-// The children a record needs, found in one pass over the entry: only the first of each name counts.
-struct Entry_parts {
-  const XMLElement* description = nullptr;
-  const XMLElement* address = nullptr;
-  const XMLElement* offsets = nullptr;
-  bool has_script = false;
-};
-
-Entry_parts parts_of(const XMLElement* entry) {
-  Entry_parts parts;
-  for (const XMLElement* child = entry->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
-    const char* name = child->Name();
-    // Most children are none of these; their first letter tells at once.
-    switch (name[0]) {
-      case 'D':
-        if (parts.description == nullptr && std::strcmp(name, "Description") == 0) parts.description = child;
-        break;
-      case 'A':
-        if (parts.address == nullptr && std::strcmp(name, "Address") == 0) parts.address = child;
-        if (std::strcmp(name, "AssemblerScript") == 0) parts.has_script = true;
-        break;
-      case 'O':
-        if (parts.offsets == nullptr && std::strcmp(name, "Offsets") == 0) parts.offsets = child;
-        break;
-      default:
-        break;
-    }
-  }
-  return parts;
-}
-
-std::string_view reason_name(Entry_outcome::Kind kind) {
-  switch (kind) {
-    case Entry_outcome::no_address: return "no-address";
-    case Entry_outcome::parent_relative: return "parent-relative";
-    case Entry_outcome::symbol: return "symbol";
-    case Entry_outcome::converted: break;
-  }
-  return "";
-}
 
 std::string profile_name(const Emulator& profile) { return profile.get_name() + " " + profile.get_version(); }
 
@@ -95,68 +40,81 @@ std::string symbol_names(const XMLElement* symbols) {
 
 }  // namespace
 
-Report_builder::Report_builder(const Emulator& source, const Emulator& target, MODE mode)
-    : source(source), target(target), mode(mode), store(*report.texts) {}
+Report_builder::Report_builder(const Emulator& source, const Emulator& target, MODE mode,
+                               std::shared_ptr<const tinyxml2::XMLDocument> document)
+    : source(source), target(target), mode(mode), kept_document(std::move(document)) {}
 
-Entry_texts Report_builder::texts_of(const XMLElement* address, const XMLElement* offsets) {
-  Entry_texts texts;
-  if (const auto text = text_view(address)) texts.address = store.keep(*text);
-  if (offsets == nullptr) return texts;
-  offset_texts.clear();
+Report_builder::Report_builder(const Emulator& source, const Emulator& target, MODE mode)
+    : Report_builder(source, target, mode, nullptr) {}
+
+const char* Report_builder::noted(const char* text) {
+  if (text == nullptr || kept_document != nullptr) return text;
+  return notes.copies.keep(text).data();
+}
+
+Text_run Report_builder::noted_offsets(const XMLElement* offsets) {
+  Text_run run{static_cast<std::uint32_t>(notes.offset_texts.size()), 0};
+  if (offsets == nullptr) return run;
   for (const XMLElement* offset = offsets->FirstChildElement("Offset"); offset != nullptr;
        offset = offset->NextSiblingElement("Offset")) {
-    offset_texts.push_back(text_view(offset).value_or(""));
+    const char* text = noted(offset->GetText());
+    notes.offset_texts.emplace_back(text != nullptr ? text : "");
+    ++run.count;
   }
-  texts.offsets = store.keep(offset_texts);
-  return texts;
+  return run;
 }
 
 void Report_builder::enter(const XMLElement* entry) {
   const Entry_parts parts = parts_of(entry);
-  open_records.push_back({report.entries.size(), parts.address});
-  Entry_record& record = report.entries.emplace_back();
-  record.line = entry->GetLineNum();
-  record.pointer = parts.offsets != nullptr;
-  if (const auto description = description_view(parts.description)) record.description = store.keep(*description);
-  record.before = texts_of(parts.address, parts.offsets);
+  const std::size_t index = notes.traces.size();
+  open_traces.push_back(index);
+  Entry_trace& trace = notes.traces.emplace_back();
+  trace.entry = entry;
+  trace.address_before = parts.address != nullptr ? noted(parts.address->GetText()) : nullptr;
+  trace.offsets_before = noted_offsets(parts.offsets);
+  trace.pointer = parts.offsets != nullptr;
   if (parts.has_script) {
-    warn_about(open_records.back().record, Warning_kind::script,
+    warn_about(index, Warning_kind::script,
                "the entry's Auto Assembler script is not converted: addresses written inside it stay as they are");
   }
 }
 
-Entry_record& Report_builder::take_current() {
-  const std::size_t index = open_records.back().record;
-  open_records.pop_back();
-  return report.entries[index];
+std::size_t Report_builder::take_current() {
+  const std::size_t index = open_traces.back();
+  open_traces.pop_back();
+  return index;
 }
 
-void Report_builder::warn_about(std::size_t record, Warning_kind kind, std::string message) {
-  entry_warnings.emplace_back(record, Warning{kind, report.entries[record].line, std::move(message)});
+void Report_builder::warn_about(std::size_t trace, Warning_kind kind, std::string message) {
+  entry_warnings.emplace_back(trace, Warning{kind, notes.traces[trace].entry->GetLineNum(), std::move(message)});
 }
 
 void Report_builder::converted(const Entry_outcome& outcome) {
-  const auto [index, address] = open_records.back();
-  Entry_record& record = take_current();
+  const std::size_t index = take_current();
+  Entry_trace& trace = notes.traces[index];
   if (outcome.kind != Entry_outcome::converted) {
-    record.status = Entry_status::unchanged;
-    record.reason = reason_name(outcome.kind);
+    trace.status = Entry_status::unchanged;
+    trace.kind = outcome.kind;
     return;
   }
-  record.status = Entry_status::converted;
-  // A conversion rewrites the Address element's text, but the element stays.
-  record.after = texts_of(address, outcome.offsets);
-  record.location = outcome.location;
-  if (std::string other = other_module_warning(record.before.address.value_or(""), source); !other.empty()) {
+  trace.status = Entry_status::converted;
+  trace.offsets_after = noted_offsets(outcome.offsets);
+  const std::string_view address_before = trace.address_before != nullptr ? trace.address_before : "";
+  if (std::string other = other_module_warning(address_before, source); !other.empty()) {
     warn_about(index, Warning_kind::other_module, std::move(other));
   }
   if (outcome.dropped_offsets > 0) {
     ++pointer_paths;
     longest_path = std::max(longest_path, outcome.dropped_offsets + 1);
-    const std::string_view base = address_base(record.before.address.value_or(""));
-    paths_from_source = paths_from_source && equal_ignoring_case(base, address_base(source.get_offset()));
+    paths_from_source =
+        paths_from_source && equal_ignoring_case(address_base(address_before), address_base(source.get_offset()));
   }
-  if (outcome.location && outside(*outcome.location, source)) {
+  if (!outcome.location) return;
+  trace.located = true;
+  trace.location = *outcome.location;
+  ++located;
+  if (outside(*outcome.location, source)) {
+    ++outside_memory;
     warn_about(index, Warning_kind::outside_memory,
                "location " + location_text(*outcome.location) + " is outside the console's memory (0 to " +
                    location_text(static_cast<std::int64_t>(source.get_memory_size()) - 1) + ")");
@@ -164,22 +122,21 @@ void Report_builder::converted(const Entry_outcome& outcome) {
 }
 
 void Report_builder::failed(const XMLElement* entry) {
-  Entry_record& record = take_current();
-  record.status = Entry_status::failed;
-  record.reason = store.keep(failure_reason(entry, target, mode));
+  Entry_trace& trace = notes.traces[take_current()];
+  trace.status = Entry_status::failed;
+  trace.failure = static_cast<std::uint32_t>(notes.failures.size());
+  notes.failures.push_back(failure_reason(entry, target, mode));
 }
 
 Report Report_builder::finish(const tinyxml2::XMLDocument& document) {
   // Warnings about entries in the order of their entries, those about the whole table after them.
   std::stable_sort(entry_warnings.begin(), entry_warnings.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (auto& [record, warning] : entry_warnings) report.warnings.push_back(std::move(warning));
+  Report report;
+  for (auto& [trace, warning] : entry_warnings) report.warnings.push_back(std::move(warning));
 
-  for (const Entry_record& record : report.entries) {
-    if (record.status != Entry_status::converted || !record.location) continue;
-    ++report.located_entries;
-    if (outside(*record.location, source)) ++report.entries_outside_memory;
-  }
+  report.located_entries = located;
+  report.entries_outside_memory = outside_memory;
   if (report.does_not_fit()) {
     report.warnings.push_back({Warning_kind::source_mismatch, std::nullopt,
                                std::to_string(report.entries_outside_memory) + " of " +
@@ -206,7 +163,10 @@ Report Report_builder::finish(const tinyxml2::XMLDocument& document) {
                                  "the table's own symbols (" + names + ") keep their addresses: they are not converted"});
     }
   }
-  return std::move(report);
+  const bool keeps_document = kept_document != nullptr;
+  report.entries = Entry_list(std::make_shared<Document_entries>(std::move(kept_document), std::move(notes)));
+  if (!keeps_document) return report.standalone();
+  return report;
 }
 
 }  // namespace tabvox

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "conversion_report.h"
 #include "emulator.h"
+#include "report_entries.h"
 
 namespace tinyxml2 {
 class XMLDocument;
@@ -18,11 +20,19 @@ namespace tabvox {
 // Builds the report while the walker converts a table: `enter` each entry before its nested
 // entries (so the records come in document order), then `converted` or `failed` once its own
 // conversion has run. Borrows its profiles.
+//
+// The walk notes only what the document cannot tell afterwards; the records are made from the
+// document when a view asks. A report built with the document kept holds it (and the views read
+// it); one built for a document the caller keeps gets copies of every record instead.
 class Report_builder {
  public:
+  // The document being converted, as the library parsed it, kept by the report.
+  Report_builder(const Emulator& source, const Emulator& target, MODE mode,
+                 std::shared_ptr<const tinyxml2::XMLDocument> document);
+  // For a document the caller keeps and may change or drop once the report is finished.
   Report_builder(const Emulator& source, const Emulator& target, MODE mode);
 
-  // Records the entry as it is before the walk changes it.
+  // Notes the entry as it is before the walk changes it.
   void enter(const tinyxml2::XMLElement* entry);
   void converted(const Entry_outcome& outcome);
   // Only inside the catch block of the entry's failure.
@@ -33,22 +43,21 @@ class Report_builder {
   Report finish(const tinyxml2::XMLDocument& document);
 
  private:
-  Entry_record& take_current();
-  Entry_texts texts_of(const tinyxml2::XMLElement* address, const tinyxml2::XMLElement* offsets);
-  void warn_about(std::size_t record, Warning_kind kind, std::string message);
+  std::size_t take_current();  // the trace of the entry whose conversion has just run
+  // The text as the notes keep it: the kept document's own, or a copy (see Entry_notes).
+  const char* noted(const char* text);
+  Text_run noted_offsets(const tinyxml2::XMLElement* offsets);
+  void warn_about(std::size_t trace, Warning_kind kind, std::string message);
 
   const Emulator& source;
   const Emulator& target;
   MODE mode;
-  Report report;
-  Text_store& store;
-  std::vector<std::string_view> offset_texts;  // reused while an entry's Offsets are read
-  struct Open_record {
-    std::size_t record;
-    const tinyxml2::XMLElement* address;
-  };
-  std::vector<Open_record> open_records;  // entries entered whose conversion has not run yet
-  std::vector<std::pair<std::size_t, Warning>> entry_warnings;  // with the index of their record
+  std::shared_ptr<const tinyxml2::XMLDocument> kept_document;  // nullptr when the caller keeps it
+  Entry_notes notes;
+  std::vector<std::size_t> open_traces;  // entries entered whose conversion has not run yet
+  std::vector<std::pair<std::size_t, Warning>> entry_warnings;  // with the index of their trace
+  std::size_t located = 0;         // converted entries whose raw code is known
+  std::size_t outside_memory = 0;  // and of those, how many lie outside the source's console memory
   std::size_t pointer_paths = 0;
   std::size_t longest_path = 0;
   bool paths_from_source = true;  // every such path started at the source's executable
