@@ -23,9 +23,11 @@
 #include <string>
 #include <vector>
 
+#include "any_emulator.h"
 #include "base_manager.h"
 #include "conversion_job.h"
 #include "heap_counter.h"
+#include "profile_list.h"
 #include "table_file.h"
 #include "table_generator.h"
 
@@ -47,17 +49,31 @@ struct Files {
 Files files;
 
 struct Pair {
-  EMU_ID source;
-  EMU_ID target;
+  const char* source;  // profile keys; "any": the any-profile of the source's console
+  const char* target;
   MODE mode;
   const char* label;
 };
 
-// The conversions measured, by benchmark argument: one of each output style.
+// The conversions measured, by benchmark argument: one of each output style, and the any target.
 const std::vector<Pair> pairs = {
-    {EPSXE_205, EPSXE_202, STATIC, "ePSXe 2.0.5 -> 2.0.2 static"},
-    {EPSXE_205, DUCKSTATION, RELATIVE, "ePSXe 2.0.5 -> Duckstation"},
+    {"epsxe205", "epsxe202", STATIC, "ePSXe 2.0.5 -> 2.0.2 static"},
+    {"epsxe205", "duckstation", RELATIVE, "ePSXe 2.0.5 -> Duckstation"},
+    {"epsxe205", tabvox::any_key, RELATIVE, "ePSXe 2.0.5 -> any"},
 };
+
+struct Profiles {
+  Emulator* source;
+  Emulator* target;
+};
+
+Profiles profiles_of(const Pair& pair) {
+  static const tabvox::Profile_list list;
+  Emulator* source = list.find(pair.source);
+  Emulator* target = std::string(pair.target) == tabvox::any_key ? list.any_for(source->get_console_name())
+                                                                  : list.find(pair.target);
+  return {source, target};
+}
 
 const Pair& pair_of(const benchmark::State& state) { return pairs.at(static_cast<std::size_t>(state.range(0))); }
 
@@ -87,11 +103,10 @@ void BM_tinyxml2_load_save(benchmark::State& state) {
 
 void BM_job(benchmark::State& state) {
   const Pair& pair = pair_of(state);
-  const std::unique_ptr<Emulator> source(Emulator::get_instance(pair.source));
-  const std::unique_ptr<Emulator> target(Emulator::get_instance(pair.target));
+  const auto [source, target] = profiles_of(pair);
   for (auto _ : state) {
     std::filesystem::path save = files.output;
-    if (!tabvox::convert_file(source.get(), target.get(), pair.mode, files.table, save).saved) {
+    if (!tabvox::convert_file(source, target, pair.mode, files.table, save).saved) {
       state.SkipWithError("the job failed");
     }
   }
@@ -105,7 +120,8 @@ void BM_convert_in_memory(benchmark::State& state) {
   const Pair& pair = pair_of(state);
   std::string bytes;
   if (!tabvox::read_file(files.table, bytes).empty()) throw std::runtime_error("cannot read the table");
-  Base_manager walker(pair.source, pair.target, pair.mode);
+  const auto [source, target] = profiles_of(pair);
+  Base_manager walker(source, target, pair.mode);
   for (auto _ : state) {
     state.PauseTiming();
     auto document = std::make_shared<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
@@ -135,8 +151,7 @@ double median(std::vector<double> values) {
 // load+save; the same with the save flushed to disk, as the job's atomic save does; the job.
 void BM_job_vs_load_save(benchmark::State& state) {
   const Pair& pair = pair_of(state);
-  const std::unique_ptr<Emulator> source(Emulator::get_instance(pair.source));
-  const std::unique_ptr<Emulator> target(Emulator::get_instance(pair.target));
+  const auto [source, target] = profiles_of(pair);
   std::vector<double> load_save_ms, synced_ms, job_ms;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
@@ -161,7 +176,7 @@ void BM_job_vs_load_save(benchmark::State& state) {
 
     start = std::chrono::steady_clock::now();
     std::filesystem::path save = files.output;
-    if (!tabvox::convert_file(source.get(), target.get(), pair.mode, files.table, save).saved) {
+    if (!tabvox::convert_file(source, target, pair.mode, files.table, save).saved) {
       state.SkipWithError("the job failed");
     }
     job_ms.push_back(milliseconds_since(start));
@@ -200,8 +215,7 @@ void BM_cli_startup(benchmark::State& state) {
 // table, and the most the whole job holds at any time (load, convert, save).
 void BM_peak_heap(benchmark::State& state) {
   const Pair& pair = pair_of(state);
-  const std::unique_ptr<Emulator> source(Emulator::get_instance(pair.source));
-  const std::unique_ptr<Emulator> target(Emulator::get_instance(pair.target));
+  const auto [source, target] = profiles_of(pair);
   std::size_t load_peak = 0, job_peak = 0;
   for (auto _ : state) {
     load_peak = heap_counter::peak_during([] {
@@ -210,7 +224,7 @@ void BM_peak_heap(benchmark::State& state) {
     });
     job_peak = heap_counter::peak_during([&] {
       std::filesystem::path save = files.output;
-      tabvox::convert_file(source.get(), target.get(), pair.mode, files.table, save);
+      tabvox::convert_file(source, target, pair.mode, files.table, save);
     });
   }
   state.counters["load_MiB"] = static_cast<double>(load_peak) / mebibyte;
