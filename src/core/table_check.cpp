@@ -2,7 +2,9 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -135,41 +137,81 @@ bool Byte_check::take(std::string_view piece) {
   return problem_.empty();
 }
 
+namespace {
+
+// How many bytes at the start of `text` are ASCII other than NUL: most of a table, which needs
+// no check but its place. Eight bytes are looked at a time.
+std::size_t plain_ascii_run(std::string_view text) {
+  constexpr std::uint64_t ones = 0x0101010101010101, high_bits = 0x8080808080808080;
+  std::size_t run = 0;
+  for (std::uint64_t word; run + sizeof word <= text.size(); run += sizeof word) {
+    std::memcpy(&word, text.data() + run, sizeof word);
+    const bool has_zero = ((word - ones) & ~word & high_bits) != 0;
+    if (has_zero || (word & high_bits) != 0) break;
+  }
+  while (run < text.size() && text[run] != '\0' && static_cast<unsigned char>(text[run]) < 0x80) ++run;
+  return run;
+}
+
+}  // namespace
+
+// The place after a run of plain ASCII bytes.
+void Byte_check::pass_ascii(std::string_view run) {
+  const std::size_t last_line_end = run.rfind('\n');
+  if (last_line_end == std::string_view::npos) {
+    column_ += run.size();
+    return;
+  }
+  line_ += static_cast<std::uint64_t>(std::count(run.begin(), run.end(), '\n'));
+  column_ = run.size() - last_line_end - 1;
+}
+
 void Byte_check::take_text(std::string_view piece) {
-  for (const char c : piece) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (due_ > 0) {
-      if (byte < low_ || byte > high_) return fail_letter();
-      low_ = 0x80;
-      high_ = 0xBF;
-      if (--due_ == 0) ++column_;
-    } else if (byte == '\n') {
-      ++line_;
-      column_ = 0;
-    } else if (byte == '\0') {
-      problem_ = at(line_, column_ + 1, "a NUL byte, which no text holds (the file may be damaged)");
-      return;
-    } else if (byte < 0x80 || !utf8_) {
-      ++column_;
+  while (!piece.empty()) {
+    if (due_ == 0) {
+      const std::size_t run = plain_ascii_run(piece);
+      pass_ascii(piece.substr(0, run));
+      piece.remove_prefix(run);
+      if (piece.empty()) return;
+    }
+    take_byte(static_cast<unsigned char>(piece.front()));
+    if (!problem_.empty()) return;
+    piece.remove_prefix(1);
+  }
+}
+
+void Byte_check::take_byte(unsigned char byte) {
+  if (due_ > 0) {
+    if (byte < low_ || byte > high_) return fail_letter();
+    low_ = 0x80;
+    high_ = 0xBF;
+    if (--due_ == 0) ++column_;
+  } else if (byte == '\n') {
+    ++line_;
+    column_ = 0;
+  } else if (byte == '\0') {
+    problem_ = at(line_, column_ + 1, "a NUL byte, which no text holds (the file may be damaged)");
+    return;
+  } else if (byte < 0x80 || !utf8_) {
+    ++column_;
+  } else {
+    // The lead byte of a letter says how many continuation bytes follow and, for some, which
+    // range the first must fall in: no overlong forms, no surrogates, nothing above U+10FFFF.
+    letter_line_ = line_;
+    letter_column_ = column_ + 1;
+    letter_start_ = byte;
+    if (byte >= 0xC2 && byte <= 0xDF) {
+      due_ = 1;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+      due_ = 2;
+      if (byte == 0xE0) low_ = 0xA0;
+      if (byte == 0xED) high_ = 0x9F;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+      due_ = 3;
+      if (byte == 0xF0) low_ = 0x90;
+      if (byte == 0xF4) high_ = 0x8F;
     } else {
-      // The lead byte of a letter says how many continuation bytes follow and, for some, which
-      // range the first must fall in: no overlong forms, no surrogates, nothing above U+10FFFF.
-      letter_line_ = line_;
-      letter_column_ = column_ + 1;
-      letter_start_ = byte;
-      if (byte >= 0xC2 && byte <= 0xDF) {
-        due_ = 1;
-      } else if (byte >= 0xE0 && byte <= 0xEF) {
-        due_ = 2;
-        if (byte == 0xE0) low_ = 0xA0;
-        if (byte == 0xED) high_ = 0x9F;
-      } else if (byte >= 0xF0 && byte <= 0xF4) {
-        due_ = 3;
-        if (byte == 0xF0) low_ = 0x90;
-        if (byte == 0xF4) high_ = 0x8F;
-      } else {
-        return fail_letter();
-      }
+      return fail_letter();
     }
   }
 }

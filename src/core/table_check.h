@@ -35,6 +35,8 @@ class Byte_check {
 
  private:
   void take_text(std::string_view piece);
+  void pass_ascii(std::string_view run);
+  void take_byte(unsigned char byte);
   void fail_letter();
 
   bool started_ = false;
