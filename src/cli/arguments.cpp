@@ -75,8 +75,6 @@ Emulator* profile_of(const std::string& name, const char* option, const Profile_
   return profile;
 }
 
-std::string label(const Emulator* profile) { return profile->get_name() + " " + profile->get_version(); }
-
 Conversion_request checked_request(const std::string& from, const std::string& to, const std::string& mode,
                                    const std::string& output, bool output_given, const std::vector<std::string>& inputs,
                                    const Profile_list& profiles) {
@@ -89,7 +87,7 @@ Conversion_request checked_request(const std::string& from, const std::string& t
   if (from == any_key) source = profiles.any_for(target->get_console_name());
   if (to == any_key && source != nullptr) target = profiles.any_for(source->get_console_name());
   if (source != nullptr && !source->same_console(*target)) {
-    throw Usage_error{"profiles of different consoles: " + label(source) + " and " + label(target)};
+    throw Usage_error{"profiles of different consoles: " + source->get_label() + " and " + target->get_label()};
   }
   Conversion_request request;
   request.from = source;
@@ -98,7 +96,7 @@ Conversion_request checked_request(const std::string& from, const std::string& t
   request.candidates = target != nullptr ? profiles.detection_candidates(target) : profiles.all();
   if (target != nullptr && target->is_static()) {
     if (mode.empty()) {
-      throw Usage_error{"--mode static|relative is required for the static-address target " + label(target)};
+      throw Usage_error{"--mode static|relative is required for the static-address target " + target->get_label()};
     }
     request.mode = mode == "static" ? STATIC : RELATIVE;
   }

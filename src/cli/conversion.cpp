@@ -47,8 +47,8 @@ Emulator* detected_source(const Conversion_request& request, Loaded_table& table
   } else if (request.to != nullptr && !detection.best.front()->same_console(*request.to)) {
     const Emulator* source = detection.best.front();
     result = refused(Job_stage::convert, table.path(),
-                     "not converted: it looks made for " + source->get_key() + " (" + source->get_name() + " " +
-                         source->get_version() + "), which emulates " + source->get_console_name() + ", not " +
+                     "not converted: it looks made for " + source->get_key() + " (" + source->get_label() +
+                         "), which emulates " + source->get_console_name() + ", not " +
                          request.to->get_console_name());
   } else {
     results << path_text(table.path()) << ": made for " << detection_text(detection) << '\n';

@@ -12,8 +12,7 @@ namespace tabvox::cli {
 
 std::string detection_text(const Detection& detection) {
   if (detection.best.empty()) return "no emulator profile fits";
-  std::string keys;
-  for (const Emulator* profile : detection.best) keys += (keys.empty() ? "" : ", ") + profile->get_key();
+  std::string keys = best_keys(detection);
   if (detection.best.size() > 1) keys = "one of " + keys;
   return keys + " (" + std::to_string(detection.score) + " of " + std::to_string(detection.entries) + " entries)";
 }

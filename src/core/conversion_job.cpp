@@ -50,22 +50,18 @@ std::filesystem::path derived_save_path(const std::filesystem::path& load_path) 
 
 namespace {
 
-std::string label(const Emulator& profile) { return profile.get_name() + " " + profile.get_version(); }
-
 // What the detection says a table that does not fit its source fits instead.
 std::string fit_text(const Detection& detection) {
   if (detection.best.empty()) return "; no emulator profile fits it";
   if (detection.best.size() == 1) {
     const Emulator& best = *detection.best.front();
-    return "; it looks made for " + label(best) + " (" + best.get_key() + ")";
+    return "; it looks made for " + best.get_label() + " (" + best.get_key() + ")";
   }
-  std::string keys;
-  for (const Emulator* profile : detection.best) keys += (keys.empty() ? "" : ", ") + profile->get_key();
-  return "; it could be made for one of " + keys;
+  return "; it could be made for one of " + best_keys(detection);
 }
 
 std::string misfit_reason(const Report& report, const Emulator& source, const std::optional<Detection>& detection) {
-  return "does not fit " + label(source) + " (" + source.get_key() + "): " +
+  return "does not fit " + source.get_label() + " (" + source.get_key() + "): " +
          std::to_string(report.entries_outside_memory) + " of " + std::to_string(report.located_entries) +
          " converted entries fall outside its console memory" + (detection ? fit_text(*detection) : "");
 }

@@ -108,6 +108,12 @@ Detection detect_emulator(tinyxml2::XMLDocument& document, const std::vector<Emu
   return detection_of(addresses_of(document), profiles);
 }
 
+std::string best_keys(const Detection& detection) {
+  std::string keys;
+  for (const Emulator* profile : detection.best) keys += (keys.empty() ? "" : ", ") + profile->get_key();
+  return keys;
+}
+
 Detection detect_emulator(const Report& report, const std::vector<Emulator*>& profiles) {
   return detection_of(addresses_of(report), profiles);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "conversion_report.h"
@@ -28,6 +29,9 @@ struct Detection {
 // Ties on the best score go to the profiles whose pointer expression is the Address text of the
 // most pointer entries; `best` holds more than one profile only when that ties as well.
 Detection detect_emulator(tinyxml2::XMLDocument& document, const std::vector<Emulator*>& profiles);
+
+// The keys of the best profiles, in list order: "epsxe190, epsxe180".
+std::string best_keys(const Detection& detection);
 
 // The same detection from the texts a conversion read before it changed them.
 Detection detect_emulator(const Report& report, const std::vector<Emulator*>& profiles);

@@ -77,6 +77,8 @@ class Emulator {
   const std::string& get_key() const { return key; }
   const std::string& get_name() const { return name; }
   const std::string& get_version() const { return version; }
+  // "ePSXe 2.0.5": how pickers and messages name the profile.
+  std::string get_label() const { return name + " " + version; }
   std::uint64_t get_address() const { return address; }
   const std::string& get_offset() const { return offset; }
   CONSOLE get_console() const { return console; }

@@ -16,8 +16,6 @@ namespace {
 
 constexpr std::size_t most_symbols_named = 10;
 
-std::string profile_name(const Emulator& profile) { return profile.get_name() + " " + profile.get_version(); }
-
 bool outside(std::int64_t location, const Emulator& profile) {
   return location < 0 || static_cast<std::uint64_t>(location) >= profile.get_memory_size();
 }
@@ -142,14 +140,14 @@ Report Report_builder::finish(const tinyxml2::XMLDocument& document) {
                                std::to_string(report.entries_outside_memory) + " of " +
                                    std::to_string(report.located_entries) +
                                    " converted entries are outside the console's memory: the table may have been "
-                                   "made for another emulator than " + profile_name(source)});
+                                   "made for another emulator than " + source.get_label()});
   }
   if (pointer_paths > 0) {
     report.warnings.push_back(
         {Warning_kind::pointer_path, std::nullopt,
          std::to_string(pointer_paths) + (pointer_paths == 1 ? " entry" : " entries") +
              " followed a pointer path of up to " + std::to_string(longest_path) + " levels" +
-             (paths_from_source ? " inside " + profile_name(source) : "") + "; under " + profile_name(target) +
+             (paths_from_source ? " inside " + source.get_label() : "") + "; under " + target.get_label() +
              "'s pointer each keeps only its first Offset, the one into console memory"});
   }
   const XMLElement* table = document.FirstChildElement("CheatTable");

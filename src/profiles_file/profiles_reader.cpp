@@ -219,7 +219,7 @@ std::vector<Profile_definition> read_profiles(const toml::table& root, std::vect
     const toml::source_region& where = node.as_table()->get("key")->source();
     if (const Emulator* taken = catalogue.find(definition.key)) {
       faults.push_back({where.begin, "key " + in_quotes(definition.key) + " is already taken by the built-in profile " +
-                                         taken->get_name() + " " + taken->get_version()});
+                                         taken->get_label()});
     } else if (const auto earlier = key_lines.find(definition.key); earlier != key_lines.end()) {
       faults.push_back({where.begin, "key " + in_quotes(definition.key) + " is already taken by the profile at line " +
                                          std::to_string(earlier->second)});
