@@ -11,6 +11,7 @@ namespace tabvox {
 namespace {
 
 constexpr std::size_t buffer_size = std::size_t{1} << 20;
+constexpr std::size_t indent_width = 4;  // as the library indents
 
 class Buffered_printer : public tinyxml2::XMLPrinter {
  public:
@@ -38,20 +39,44 @@ class Buffered_printer : public tinyxml2::XMLPrinter {
     va_end(arguments);
   }
 
+  // Called for every few bytes of the table: the common case, a piece that fits, stays short.
   void Write(const char* data, std::size_t size) override {
+    if (size <= free_space()) {
+      append(data, size);
+      return;
+    }
     while (size > 0) {
-      if (used_ == buffer_.size()) flush();
-      const std::size_t taken = std::min(size, buffer_.size() - used_);
-      std::memcpy(buffer_.data() + used_, data, taken);
-      used_ += taken;
+      if (free_space() == 0) flush();
+      const std::size_t taken = std::min(size, free_space());
+      append(data, taken);
       data += taken;
       size -= taken;
     }
   }
 
-  void Putc(char ch) override { Write(&ch, 1); }
+  void Putc(char ch) override {
+    if (free_space() == 0) flush();
+    buffer_[used_++] = ch;
+  }
+
+  // One piece per line instead of one per level.
+  void PrintSpace(int depth) override {
+    static constexpr std::string_view spaces = "                                                                ";
+    for (std::size_t left = static_cast<std::size_t>(depth) * indent_width; left > 0;) {
+      const std::size_t taken = std::min(left, spaces.size());
+      Write(spaces.data(), taken);
+      left -= taken;
+    }
+  }
 
  private:
+  std::size_t free_space() const { return buffer_.size() - used_; }
+
+  void append(const char* data, std::size_t size) {
+    std::memcpy(buffer_.data() + used_, data, size);
+    used_ += size;
+  }
+
   void flush() {
     if (!failed_ && used_ > 0) failed_ = !sink_(std::string_view(buffer_.data(), used_));
     used_ = 0;  // after a failure the rest is dropped: the output is discarded anyway
