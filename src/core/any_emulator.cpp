@@ -27,11 +27,9 @@ Profile_definition any_definition(const std::string& console_name, const std::ve
 Any_emulator::Any_emulator(const std::string& console_name, std::vector<const Emulator*> profiles)
     : Emulator(any_id, any_definition(console_name, profiles)), profiles(std::move(profiles)) {}
 
-Entry_outcome Any_emulator::convert(tinyxml2::XMLElement* entry, Emulator* source, MODE /*mode*/) {
-  tinyxml2::XMLElement* address = entry->FirstChildElement("Address");
-  tinyxml2::XMLElement* offsets = entry->FirstChildElement("Offsets");
-  if (const auto kept = kept_as_is(address, offsets, *source)) return *kept;
-  return rewrite_as_address(entry, address, offsets, source, console_ram_address);
+Entry_outcome Any_emulator::rewrite(const Entry_parts& entry, Emulator* source, MODE /*mode*/) {
+  if (const auto kept = kept_as_is(entry.address, entry.offsets, *source)) return *kept;
+  return rewrite_as_address(entry, source, console_ram_address);
 }
 
 void Any_emulator::remove_own_entries(tinyxml2::XMLDocument& document) const { remove_finder_entries(document); }

@@ -26,7 +26,7 @@ class Any_emulator : public Emulator {
   // outlive this profile.
   Any_emulator(const std::string& console_name, std::vector<const Emulator*> profiles);
 
-  tabvox::Entry_outcome convert(tinyxml2::XMLElement* entry, Emulator* source, MODE mode) override;
+  tabvox::Entry_outcome rewrite(const tabvox::Entry_parts& entry, Emulator* source, MODE mode) override;
   bool is_static() const override { return false; }
   bool reads_first_offset(MODE /*mode*/) const override { return true; }
   // Removes the finder entries, which the target adds for its own emulators when it needs one.

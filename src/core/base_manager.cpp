@@ -57,17 +57,17 @@ void Base_manager::refuse_other_consoles() const {
 
 void Base_manager::convert_code(XMLElement* entries, tabvox::Report_builder& report) {
   tabvox::walk_entries(
-      entries, [&report](XMLElement* entry) { report.enter(entry); },
-      [this, &report](XMLElement* entry) { convert_entry(entry, report); });
+      entries, [&report](const tabvox::Entry_parts& entry) { report.enter(entry); },
+      [this, &report](const tabvox::Entry_parts& entry) { convert_entry(entry, report); });
 }
 
-void Base_manager::convert_entry(XMLElement* entry, tabvox::Report_builder& report) {
+void Base_manager::convert_entry(const tabvox::Entry_parts& entry, tabvox::Report_builder& report) {
   tabvox::Entry_outcome outcome;
   try {
     tabvox::refuse_markup_in_texts(entry);
-    outcome = target->convert(entry, source, mode);
+    outcome = target->rewrite(entry, source, mode);
   } catch (const std::exception&) {
-    report.failed(entry);
+    report.failed(entry.entry);
     return;
   }
   report.converted(outcome);

@@ -5,6 +5,7 @@
 
 #include "conversion_report.h"
 #include "emulator.h"
+#include "entry_parts.h"
 
 namespace tinyxml2 {
 class XMLDocument;
@@ -41,7 +42,7 @@ class Base_manager {
   static std::vector<Emulator*> get_all_emulator();
 
  private:
-  void convert_entry(tinyxml2::XMLElement* entry, tabvox::Report_builder& report);
+  void convert_entry(const tabvox::Entry_parts& entry, tabvox::Report_builder& report);
   void refuse_other_consoles() const;
   // The walk of both convert overloads, with the entries the source removes and the target adds.
   tabvox::Report converted(tinyxml2::XMLDocument& document, tabvox::Report_builder& report);

@@ -41,9 +41,8 @@ std::string text_of(const tinyxml2::XMLElement* element) {
 
 Table_addresses addresses_of(tinyxml2::XMLDocument& document) {
   Table_addresses table;
-  walk_entries(table_entries(document), [&table](tinyxml2::XMLElement* entry) {
-    const tinyxml2::XMLElement* address = entry->FirstChildElement("Address");
-    if (address != nullptr) table.add(text_of(address), entry->FirstChildElement("Offsets") != nullptr);
+  walk_entries(table_entries(document), [&table](const Entry_parts& entry) {
+    if (entry.address != nullptr) table.add(text_of(entry.address), entry.offsets != nullptr);
   });
   return table;
 }

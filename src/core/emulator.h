@@ -5,6 +5,7 @@
 #include <string>
 
 #include "entry_outcome.h"
+#include "entry_parts.h"
 #include "profile_definition.h"
 
 namespace tinyxml2 {
@@ -61,7 +62,9 @@ class Emulator {
 
   // Rewrites one CheatEntry for this (target) profile; `source` is the profile the table was made for.
   // Throws, with the entry left as it was, when the entry cannot be converted.
-  virtual tabvox::Entry_outcome convert(tinyxml2::XMLElement* entry, Emulator* source, MODE mode) = 0;
+  tabvox::Entry_outcome convert(tinyxml2::XMLElement* entry, Emulator* source, MODE mode);
+  // The same for an entry whose parts a walk has found already.
+  virtual tabvox::Entry_outcome rewrite(const tabvox::Entry_parts& entry, Emulator* source, MODE mode) = 0;
 
   // A new profile for `id`, owned by the caller. Throws std::string("Emulator not found").
   static Emulator* get_instance(EMU_ID id);
@@ -121,7 +124,7 @@ class Emulator {
 class Static_emulator : public Emulator {
  public:
   using Emulator::Emulator;
-  tabvox::Entry_outcome convert(tinyxml2::XMLElement* entry, Emulator* source, MODE mode) override;
+  tabvox::Entry_outcome rewrite(const tabvox::Entry_parts& entry, Emulator* source, MODE mode) override;
   bool is_static() const override { return true; }
 };
 
@@ -132,7 +135,7 @@ class Relative_emulator : public Emulator {
                     CONSOLE console, const std::string& name)
       : Emulator(id, version, address, offset, console, name) {}
   Relative_emulator(EMU_ID id, const tabvox::Profile_definition& definition) : Emulator(id, definition) {}
-  tabvox::Entry_outcome convert(tinyxml2::XMLElement* entry, Emulator* source, MODE mode) override;
+  tabvox::Entry_outcome rewrite(const tabvox::Entry_parts& entry, Emulator* source, MODE mode) override;
   bool is_static() const override { return false; }
 };
 

@@ -35,11 +35,10 @@ void refuse_markup_in(const XMLElement* element) {
 
 }  // namespace
 
-void refuse_markup_in_texts(const XMLElement* entry) {
-  refuse_markup_in(entry->FirstChildElement("Address"));
-  const XMLElement* offsets = entry->FirstChildElement("Offsets");
-  if (offsets == nullptr) return;
-  for (const XMLElement* offset = offsets->FirstChildElement("Offset"); offset != nullptr;
+void refuse_markup_in_texts(const Entry_parts& entry) {
+  refuse_markup_in(entry.address);
+  if (entry.offsets == nullptr) return;
+  for (const XMLElement* offset = entry.offsets->FirstChildElement("Offset"); offset != nullptr;
        offset = offset->NextSiblingElement("Offset")) {
     refuse_markup_in(offset);
   }

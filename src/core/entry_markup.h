@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "entry_parts.h"
+
 namespace tinyxml2 {
 class XMLElement;
 }
@@ -18,6 +20,6 @@ class Markup_in_text : public std::invalid_argument {
 
 // Throws Markup_in_text when the entry's Address, or an Offset of its first Offsets, holds
 // anything but its one text: "Address holds an XML comment; edit it by hand".
-void refuse_markup_in_texts(const tinyxml2::XMLElement* entry);
+void refuse_markup_in_texts(const Entry_parts& entry);
 
 }  // namespace tabvox

@@ -106,13 +106,13 @@ std::optional<std::int64_t> plain_raw_code(const XMLElement* address, Emulator* 
   return Emulator::get_raw_code(text, source);
 }
 
-Entry_outcome rewrite_relative(XMLElement* entry, XMLElement* address, XMLElement* offsets, Emulator* source,
-                               const std::string& pointer_expression) {
+Entry_outcome rewrite_relative(const Entry_parts& entry, Emulator* source, const std::string& pointer_expression) {
   Entry_outcome outcome;
+  XMLElement* offsets = entry.offsets;
   if (offsets == nullptr) {
-    outcome.location = plain_raw_code(address, source);
+    outcome.location = plain_raw_code(entry.address, source);
     if (!outcome.location) return Entry_outcome::left_as_is(Entry_outcome::symbol);
-    XMLElement* list = append_child(entry, "Offsets");
+    XMLElement* list = append_child(entry.entry, "Offsets");
     append_child(list, "Offset")->SetText(format_hex(static_cast<std::uint64_t>(*outcome.location)).c_str());
     outcome.offsets = list;
   } else {
@@ -122,25 +122,25 @@ Entry_outcome rewrite_relative(XMLElement* entry, XMLElement* address, XMLElemen
     outcome.dropped_offsets = keep_first_offset(offsets);
     outcome.offsets = offsets;
   }
-  set_lasting_text(address, lasting_copy(pointer_expression));
+  set_lasting_text(entry.address, lasting_copy(pointer_expression));
   return outcome;
 }
 
-Entry_outcome rewrite_as_address(XMLElement* entry, XMLElement* address, XMLElement* offsets, Emulator* source,
+Entry_outcome rewrite_as_address(const Entry_parts& entry, Emulator* source,
                                  const std::function<std::string(std::int64_t)>& address_of) {
   // A pointer entry's first Offset already is the raw code; its Address text is never read.
   std::int64_t raw_code = 0;
   const XMLElement* offsets_left = nullptr;
-  if (offsets != nullptr) {
-    raw_code = parse_hex(required_text(offsets->FirstChildElement("Offset")));
-    entry->DeleteChild(offsets);
-    offsets_left = entry->FirstChildElement("Offsets");  // a second list is never touched
-  } else if (const std::optional<std::int64_t> plain = plain_raw_code(address, source)) {
+  if (entry.offsets != nullptr) {
+    raw_code = parse_hex(required_text(entry.offsets->FirstChildElement("Offset")));
+    entry.entry->DeleteChild(entry.offsets);
+    offsets_left = entry.entry->FirstChildElement("Offsets");  // a second list is never touched
+  } else if (const std::optional<std::int64_t> plain = plain_raw_code(entry.address, source)) {
     raw_code = *plain;
   } else {
     return Entry_outcome::left_as_is(Entry_outcome::symbol);
   }
-  address->SetText(address_of(raw_code).c_str());
+  entry.address->SetText(address_of(raw_code).c_str());
   return {Entry_outcome::converted, raw_code, 0, offsets_left};
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "entry_outcome.h"
+#include "entry_parts.h"
 
 namespace tinyxml2 {
 class XMLElement;
@@ -35,14 +36,12 @@ std::optional<std::int64_t> plain_raw_code(const tinyxml2::XMLElement* address, 
 // Address becomes the target's pointer expression. A plain entry also gets its raw code as the
 // one Offset of a new Offsets list appended after its other children; a pointer entry keeps only
 // the first Offset of its path, the one into console memory.
-Entry_outcome rewrite_relative(tinyxml2::XMLElement* entry, tinyxml2::XMLElement* address,
-                               tinyxml2::XMLElement* offsets, Emulator* source, const std::string& pointer_expression);
+Entry_outcome rewrite_relative(const Entry_parts& entry, Emulator* source, const std::string& pointer_expression);
 
 // Address becomes the text `address_of` makes of the raw code. A pointer entry's raw code is its
 // first Offset, and its first Offsets list goes; a plain entry's is read from its Address. An
 // entry based on a symbol of the table is left as it is.
-Entry_outcome rewrite_as_address(tinyxml2::XMLElement* entry, tinyxml2::XMLElement* address,
-                                 tinyxml2::XMLElement* offsets, Emulator* source,
+Entry_outcome rewrite_as_address(const Entry_parts& entry, Emulator* source,
                                  const std::function<std::string(std::int64_t)>& address_of);
 
 }  // namespace tabvox

@@ -11,18 +11,19 @@ XMLElement* table_entries(tinyxml2::XMLDocument& document) {
   return table == nullptr ? nullptr : table->FirstChildElement("CheatEntries");
 }
 
-void walk_entries(XMLElement* entries, const std::function<void(XMLElement*)>& visit) {
-  walk_entries(entries, [](XMLElement*) {}, visit);
+void walk_entries(XMLElement* entries, const Entry_visitor& visit) {
+  walk_entries(entries, [](const Entry_parts&) {}, visit);
 }
 
-void walk_entries(XMLElement* entries, const std::function<void(XMLElement*)>& enter,
-                  const std::function<void(XMLElement*)>& visit) {
+void walk_entries(XMLElement* entries, const Entry_visitor& enter, const Entry_visitor& visit) {
   if (entries == nullptr) return;
   for (XMLElement* entry = entries->FirstChildElement("CheatEntry"); entry != nullptr;
        entry = entry->NextSiblingElement()) {
-    enter(entry);
-    walk_entries(entry->FirstChildElement("CheatEntries"), enter, visit);
-    visit(entry);
+    // Converting the nested entries changes only their own children, so these stay true.
+    const Entry_parts parts = parts_of(entry);
+    enter(parts);
+    walk_entries(parts.entries, enter, visit);
+    visit(parts);
   }
 }
 

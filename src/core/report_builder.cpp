@@ -62,12 +62,11 @@ Text_run Report_builder::noted_offsets(const XMLElement* offsets) {
   return run;
 }
 
-void Report_builder::enter(const XMLElement* entry) {
-  const Entry_parts parts = parts_of(entry);
+void Report_builder::enter(const Entry_parts& parts) {
   const std::size_t index = notes.traces.size();
   open_traces.push_back(index);
   Entry_trace& trace = notes.traces.emplace_back();
-  trace.entry = entry;
+  trace.entry = parts.entry;
   trace.address_before = parts.address != nullptr ? noted(parts.address->GetText()) : nullptr;
   trace.offsets_before = noted_offsets(parts.offsets);
   trace.pointer = parts.offsets != nullptr;

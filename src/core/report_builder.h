@@ -33,7 +33,7 @@ class Report_builder {
   Report_builder(const Emulator& source, const Emulator& target, MODE mode);
 
   // Notes the entry as it is before the walk changes it.
-  void enter(const tinyxml2::XMLElement* entry);
+  void enter(const Entry_parts& entry);
   void converted(const Entry_outcome& outcome);
   // Only inside the catch block of the entry's failure.
   void failed(const tinyxml2::XMLElement* entry);

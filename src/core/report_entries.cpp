@@ -40,35 +40,12 @@ std::optional<std::string_view> text_view(const XMLElement* element) {
   return std::string_view(text);
 }
 
-Entry_parts parts_of(const XMLElement* entry) {
-  Entry_parts parts;
-  for (const XMLElement* child = entry->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
-    const char* name = child->Name();
-    // Most children are none of these; their first letter tells at once.
-    switch (name[0]) {
-      case 'D':
-        if (parts.description == nullptr && std::strcmp(name, "Description") == 0) parts.description = child;
-        break;
-      case 'A':
-        if (parts.address == nullptr && std::strcmp(name, "Address") == 0) parts.address = child;
-        if (std::strcmp(name, "AssemblerScript") == 0) parts.has_script = true;
-        break;
-      case 'O':
-        if (parts.offsets == nullptr && std::strcmp(name, "Offsets") == 0) parts.offsets = child;
-        break;
-      default:
-        break;
-    }
-  }
-  return parts;
-}
-
 Document_entries::Document_entries(std::shared_ptr<const tinyxml2::XMLDocument> document, Entry_notes notes)
     : document(std::move(document)), notes(std::move(notes)) {}
 
 Entry_record Document_entries::record(std::size_t index) const {
   const Entry_trace& trace = notes.traces[index];
-  const Entry_parts now = parts_of(trace.entry);
+  const Const_entry_parts now = parts_of(trace.entry);
   Entry_record record;
   record.line = trace.entry->GetLineNum();
   record.description = description_view(now.description);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "conversion_report.h"
+#include "entry_parts.h"
 #include "entry_outcome.h"
 #include "text_store.h"
 
@@ -24,15 +25,6 @@ namespace tabvox {
 
 // The element's text; none when there is no element or it has no text.
 std::optional<std::string_view> text_view(const tinyxml2::XMLElement* element);
-
-// The children a record reads, found in one pass over the entry: only the first of each name counts.
-struct Entry_parts {
-  const tinyxml2::XMLElement* description = nullptr;
-  const tinyxml2::XMLElement* address = nullptr;
-  const tinyxml2::XMLElement* offsets = nullptr;
-  bool has_script = false;
-};
-Entry_parts parts_of(const tinyxml2::XMLElement* entry);
 
 // A run of texts in Entry_notes::offset_texts.
 struct Text_run {

@@ -18,8 +18,8 @@ class Recording_target : public Emulator {
  public:
   explicit Recording_target(CONSOLE console = PSX)
       : Emulator(EPSXE_205, "test", 0x100, "\"test.exe\"+0", console, "Recorder") {}
-  tabvox::Entry_outcome convert(tinyxml2::XMLElement* entry, Emulator* /*source*/, MODE /*mode*/) override {
-    const auto* id = entry->FirstChildElement("ID");
+  tabvox::Entry_outcome rewrite(const tabvox::Entry_parts& entry, Emulator* /*source*/, MODE /*mode*/) override {
+    const auto* id = entry.entry->FirstChildElement("ID");
     visited.push_back(id != nullptr && id->GetText() != nullptr ? id->GetText() : "?");
     return {};
   }
