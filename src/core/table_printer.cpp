@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t buffer_size = std::size_t{1} << 20;
 constexpr std::size_t indent_width = 4;  // as the library indents
 
-class Buffered_printer : public tinyxml2::XMLPrinter {
+class Buffered_printer final : public tinyxml2::XMLPrinter {
  public:
   explicit Buffered_printer(const Chunk_sink& sink)
       : tinyxml2::XMLPrinter(nullptr, false), sink_(sink), buffer_(buffer_size) {}
@@ -41,17 +41,10 @@ class Buffered_printer : public tinyxml2::XMLPrinter {
 
   // Called for every few bytes of the table: the common case, a piece that fits, stays short.
   void Write(const char* data, std::size_t size) override {
-    if (size <= free_space()) {
-      append(data, size);
-      return;
-    }
-    while (size > 0) {
-      if (free_space() == 0) flush();
-      const std::size_t taken = std::min(size, free_space());
-      append(data, taken);
-      data += taken;
-      size -= taken;
-    }
+    if (size > free_space()) return write_across_flushes(data, size);
+    char* at = buffer_.data() + used_;
+    used_ += size;
+    std::memcpy(at, data, size);
   }
 
   void Putc(char ch) override {
@@ -72,9 +65,16 @@ class Buffered_printer : public tinyxml2::XMLPrinter {
  private:
   std::size_t free_space() const { return buffer_.size() - used_; }
 
-  void append(const char* data, std::size_t size) {
-    std::memcpy(buffer_.data() + used_, data, size);
-    used_ += size;
+  // Out of line, so that the common case above needs no registers saved.
+  [[gnu::noinline]] void write_across_flushes(const char* data, std::size_t size) {
+    while (size > 0) {
+      if (free_space() == 0) flush();
+      const std::size_t taken = std::min(size, free_space());
+      std::memcpy(buffer_.data() + used_, data, taken);
+      used_ += taken;
+      data += taken;
+      size -= taken;
+    }
   }
 
   void flush() {
