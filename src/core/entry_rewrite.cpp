@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -97,7 +98,7 @@ std::optional<Entry_outcome> kept_as_is(const XMLElement* address, const XMLElem
 std::optional<std::int64_t> plain_raw_code(const XMLElement* address, Emulator* source) {
   const std::string text = required_text(address);
   // "[base+4]+10" reads memory at run time; no arithmetic on the text can reproduce that.
-  if (text.find_first_of("[]") != std::string::npos) {
+  if (std::any_of(text.begin(), text.end(), [](char c) { return c == '[' || c == ']'; })) {
     throw std::invalid_argument("a pointer dereference, which cannot be converted");
   }
   if (is_any_profile(*source)) return any_table_raw_code(text);
