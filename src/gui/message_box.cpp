@@ -1,7 +1,9 @@
 #include "message_box.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextEdit>
@@ -36,12 +38,42 @@ QMessageBox* telling_box(QWidget* parent, QMessageBox::Icon icon, const QString&
   return box;
 }
 
-// The report is a table of columns, which only line up in a fixed-width font and unwrapped.
-void show_details(QMessageBox& box, const QString& details) {
-  box.setDetailedText(details);
+bool is_copy(const QEvent& event) {
+  return event.type() == QEvent::KeyPress && static_cast<const QKeyEvent&>(event).matches(QKeySequence::Copy);
+}
+
+// Fills the details the first time they are shown, or the box is copied (which on some systems
+// copies the details too), so a box that is only read and closed never makes them.
+class Details_on_demand : public QObject {
+ public:
+  Details_on_demand(QTextEdit& details, std::function<QString()> make, QMessageBox& box)
+      : QObject(&box), details(details), make(std::move(make)) {
+    details.installEventFilter(this);
+    box.installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const bool shown = watched == &details && event->type() == QEvent::Show;
+    if (make && (shown || is_copy(*event))) {
+      details.setPlainText(make());
+      make = nullptr;
+    }
+    return false;
+  }
+
+ private:
+  QTextEdit& details;
+  std::function<QString()> make;
+};
+
+// The report is a table of columns, which only line up in a fixed-width font and unwrapped. The
+// box offers its details button only for a detailed text, so it gets one until the report is made.
+void show_details(QMessageBox& box, std::function<QString()> make) {
+  box.setDetailedText(QStringLiteral("…"));
   if (auto* text = box.findChild<QTextEdit*>()) {
     text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     text->setLineWrapMode(QTextEdit::NoWrap);
+    new Details_on_demand(*text, std::move(make), box);
   }
 }
 

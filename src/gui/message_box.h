@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 // Every box is titled "Tabvox" and is modal: nothing else in the program takes input until it is
 // closed, so a key held down or pressed again cannot stack boxes.
 
@@ -13,7 +15,9 @@ void show_message(QWidget* parent, const QString& text);
 // What the box after a saved conversion shows.
 struct Saved_box {
   QString text;
-  QString details;  // the whole report, behind the details button in a fixed-width font
+  // Makes the whole report, shown behind the details button in a fixed-width font; called once,
+  // when the details are first opened.
+  std::function<QString()> details;
   QString folder;   // the folder "Open Folder" shows on the desktop
   bool warned = false;  // the report has warnings: the box is a warning box
 };

@@ -110,7 +110,7 @@ Conversion_outcome convert(tabvox::Loaded_table& table, Emulator* source, Emulat
   if (result.failure) return {.text = failure_text(result, load_file)};
   const QString saved = text_of(saved_to);
   return {.text = saved_text(saved, result.report, *target),
-          .report = QString::fromStdString(tabvox::report_text(result.report)),
+          .report = [report = result.report] { return QString::fromStdString(tabvox::report_text(report)); },
           .saved_folder = QFileInfo(saved).absolutePath(),
           .warned = !result.report.warnings.empty()};
 }

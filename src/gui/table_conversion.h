@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include "emulator.h"
 #include "loaded_table.h"
 
@@ -20,7 +22,9 @@ struct Conversion_outcome {
   // The success text with the whole saved path in the platform's separators, the summary line
   // and the first warnings, or what could not be read, written or converted.
   QString text;
-  QString report{};        // the whole report in words; empty when nothing was saved
+  // Makes the whole report in words, which for a large table takes longer than the conversion
+  // and is seldom read; empty when nothing was saved.
+  std::function<QString()> report{};
   QString saved_folder{};  // the folder the table was saved in; empty when nothing was saved
   bool warned = false;     // the report has warnings
   // The table does not fit the source (most of its places fall outside console memory), so

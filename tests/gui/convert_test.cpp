@@ -8,6 +8,7 @@
 #include "conversion_job.h"
 #include "desktop_opener.h"
 #include "globals.h"
+#include "message_box.h"
 #include "path_text.h"
 #include "report_text.h"
 #include "window_fixture.h"
@@ -38,6 +39,19 @@ bool details_font_is_fixed(const QMessageBox* box) {
   const auto* details = box->findChild<QTextEdit*>();
   return details != nullptr && details->font() == QFontDatabase::systemFont(QFontDatabase::FixedFont) &&
          details->lineWrapMode() == QTextEdit::NoWrap;
+}
+
+// Presses the box's "Show Details..." or "Hide Details..." button.
+void toggle_details(QMessageBox* box) {
+  for (QAbstractButton* button : box->buttons()) {
+    if (button->text().contains(QStringLiteral("Details"))) QTest::mouseClick(button, Qt::LeftButton);
+  }
+}
+
+// The details as the box shows them once opened.
+QString opened_details(QMessageBox* box) {
+  if (!box->findChild<QTextEdit*>()->isVisible()) toggle_details(box);
+  return box->detailedText();
 }
 
 }  // namespace
@@ -227,7 +241,7 @@ class Convert_test : public Window_fixture {
                                  QString::fromStdString(tabvox::summary_text(expected.report)));
     QMessageBox* box = message_boxes().front();
     QCOMPARE(box->icon(), QMessageBox::NoIcon);
-    QCOMPARE(box->detailedText(), QString::fromStdString(tabvox::report_text(expected.report)));
+    QCOMPARE(opened_details(box), QString::fromStdString(tabvox::report_text(expected.report)));
     QVERIFY(!box->detailedText().isEmpty());
     QVERIFY(details_font_is_fixed(box));
     QAbstractButton* open_folder = nullptr;
@@ -239,6 +253,23 @@ class Convert_test : public Window_fixture {
     QTest::mouseClick(open_folder, Qt::LeftButton);
     set_desktop_opener({});
     QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(path("out"))});
+  }
+
+  // Making a large report takes longer than converting it, so the box makes it once, when its
+  // details are first opened.
+  void details_are_made_when_first_opened() {
+    const auto made = std::make_shared<int>(0);
+    show_saved(window.get(), {.text = QStringLiteral("Saved"),
+                              .details = [made] { return QStringLiteral("report %1").arg(++*made); },
+                              .folder = scratch.path()});
+    QMessageBox* box = message_boxes().front();
+    QCOMPARE(*made, 0);
+    QCOMPARE(opened_details(box), QStringLiteral("report 1"));
+    QVERIFY(details_font_is_fixed(box));
+    toggle_details(box);  // closed
+    toggle_details(box);  // opened again
+    QCOMPARE(box->detailedText(), QStringLiteral("report 1"));
+    QCOMPARE(*made, 1);
   }
 
   void warnings_make_a_warning_box_data() {
@@ -275,7 +306,7 @@ class Convert_test : public Window_fixture {
                                  lines.join(u'\n'));
     QMessageBox* box = message_boxes().front();
     QCOMPARE(box->icon(), QMessageBox::Warning);
-    QCOMPARE(box->detailedText(), QString::fromStdString(tabvox::report_text(expected.report)));
+    QCOMPARE(opened_details(box), QString::fromStdString(tabvox::report_text(expected.report)));
     QVERIFY(details_font_is_fixed(box));
   }
 
