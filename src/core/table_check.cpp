@@ -2,7 +2,6 @@
 
 #include <tinyxml2.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -139,39 +138,79 @@ bool Byte_check::take(std::string_view piece) {
 
 namespace {
 
-// How many bytes at the start of `text` are ASCII other than NUL: most of a table, which needs
-// no check but its place. Eight bytes are looked at a time.
-std::size_t plain_ascii_run(std::string_view text) {
-  constexpr std::uint64_t ones = 0x0101010101010101, high_bits = 0x8080808080808080;
-  std::size_t run = 0;
-  for (std::uint64_t word; run + sizeof word <= text.size(); run += sizeof word) {
-    std::memcpy(&word, text.data() + run, sizeof word);
-    const bool has_zero = ((word - ones) & ~word & high_bits) != 0;
-    if (has_zero || (word & high_bits) != 0) break;
+constexpr std::uint64_t ones = 0x0101010101010101, high_bits = 0x8080808080808080, low_bits = ~high_bits;
+
+// Words looked at together in the bulk of a run: the most whose line feeds, counted in each byte
+// of a word, add up within one byte.
+constexpr std::size_t block_words = 255 / sizeof(std::uint64_t);
+constexpr std::size_t block_size = block_words * sizeof(std::uint64_t);
+
+// How many line feeds the `words` words at `bytes` hold, or -1 when one of their bytes is NUL or
+// not ASCII. The loop has no early way out, so that compilers may take several words at once.
+template <std::size_t words>
+int plain_line_feeds(const char* bytes) {
+  static_assert(words <= block_words);
+  constexpr std::uint64_t line_feeds = ones * '\n';
+  std::uint64_t faults = 0, others = 0;
+  for (std::size_t at = 0; at < words; ++at) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + at * sizeof word, sizeof word);
+    // A byte above 0x7F has its high bit set; a NUL byte borrows into it.
+    faults |= word | (word - ones);
+    // Only line feeds turn to zero; adding 0x7F sets the high bit of every other ASCII byte.
+    others += (((word ^ line_feeds) + low_bits) & high_bits) >> 7;
   }
-  while (run < text.size() && text[run] != '\0' && static_cast<unsigned char>(text[run]) < 0x80) ++run;
-  return run;
+  if ((faults & high_bits) != 0) return -1;
+  return static_cast<int>(((ones * words - others) * ones) >> 56);
+}
+
+// Moves `run` past the plain ASCII in `text` that follows it, `words` words at a time, adding up
+// its line feeds.
+template <std::size_t words>
+void pass_words(std::string_view text, std::size_t& run, std::uint64_t& feeds) {
+  constexpr std::size_t size = words * sizeof(std::uint64_t);
+  for (; run + size <= text.size(); run += size) {
+    const int found = plain_line_feeds<words>(text.data() + run);
+    if (found < 0) return;
+    feeds += static_cast<std::uint64_t>(found);
+  }
+}
+
+// The same a byte at a time, up to the first byte that is not plain ASCII.
+void pass_bytes(std::string_view text, std::size_t& run, std::uint64_t& feeds) {
+  for (; run < text.size() && text[run] != '\0' && static_cast<unsigned char>(text[run]) < 0x80; ++run) {
+    if (text[run] == '\n') ++feeds;
+  }
 }
 
 }  // namespace
 
-// The place after a run of plain ASCII bytes.
-void Byte_check::pass_ascii(std::string_view run) {
-  const std::size_t last_line_end = run.rfind('\n');
-  if (last_line_end == std::string_view::npos) {
-    column_ += run.size();
-    return;
+// Passes the ASCII other than NUL at the start of `text`, most of a table, which needs no check
+// but its place; returns how many bytes that was.
+std::size_t Byte_check::pass_ascii(std::string_view text) {
+  std::size_t run = 0;
+  std::uint64_t feeds = 0;
+  // Runs between letters are mostly short: a word at a time first, whole blocks once the run
+  // proves long, then words and bytes up to its end.
+  pass_words<1>(text.substr(0, block_size), run, feeds);
+  if (run == block_size) {
+    pass_words<block_words>(text, run, feeds);
+    pass_words<1>(text, run, feeds);
   }
-  line_ += static_cast<std::uint64_t>(std::count(run.begin(), run.end(), '\n'));
-  column_ = run.size() - last_line_end - 1;
+  pass_bytes(text, run, feeds);
+  if (feeds == 0) {
+    column_ += run;
+  } else {
+    line_ += feeds;
+    column_ = run - text.rfind('\n', run - 1) - 1;
+  }
+  return run;
 }
 
 void Byte_check::take_text(std::string_view piece) {
   while (!piece.empty()) {
     if (due_ == 0) {
-      const std::size_t run = plain_ascii_run(piece);
-      pass_ascii(piece.substr(0, run));
-      piece.remove_prefix(run);
+      piece.remove_prefix(pass_ascii(piece));
       if (piece.empty()) return;
     }
     take_byte(static_cast<unsigned char>(piece.front()));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,7 +36,7 @@ class Byte_check {
 
  private:
   void take_text(std::string_view piece);
-  void pass_ascii(std::string_view run);
+  std::size_t pass_ascii(std::string_view text);
   void take_byte(unsigned char byte);
   void fail_letter();
 

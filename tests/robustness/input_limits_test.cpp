@@ -165,6 +165,35 @@ TEST_P(Refused_input_test, from_memory_with_the_same_words_as_from_the_file) {
 INSTANTIATE_TEST_SUITE_P(Inputs, Refused_input_test, ::testing::ValuesIn(refused_inputs),
                          [](const auto& info) { return info.param.name; });
 
+// `lines` lines of growing length, the first with `lead` bytes more, then `rest`: their line feeds
+// fall at every place within a word and within the check's longer steps.
+std::string after_growing_lines(std::size_t lead, std::size_t lines, const std::string& rest) {
+  std::string bytes(lead, 'y');
+  for (std::size_t line = 0; line < lines; ++line) bytes += std::string(line, 'x') + '\n';
+  return bytes + rest;
+}
+
+std::vector<Refused_input> bad_bytes_after_long_runs() {
+  const std::string nul(1, '\0');
+  std::vector<Refused_input> cases;
+  for (std::size_t lead = 0; lead < 8; ++lead) {
+    cases.push_back({"a_nul_byte_after_line_feeds_shifted_by_" + std::to_string(lead), after_growing_lines(lead, 300, nul),
+                     "line 301, column 1: " + nul_byte});
+  }
+  // The file is read 64 KiB at a time: 195 bytes more make the 361st line feed the last byte of
+  // the first piece, 196 the first of the second.
+  cases.push_back({"latin1_after_the_line_feed_that_ends_a_piece", after_growing_lines(195, 361, "\xE9"),
+                   "line 362, column 1: " + not_utf8 + "E9)"});
+  cases.push_back({"latin1_after_the_line_feed_that_starts_a_piece", after_growing_lines(196, 361, "\xE9"),
+                   "line 362, column 1: " + not_utf8 + "E9)"});
+  cases.push_back({"a_nul_byte_far_into_a_line_across_a_piece", after_growing_lines(0, 361, std::string(1000, 'z') + nul),
+                   "line 362, column 1001: " + nul_byte});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Long_runs, Refused_input_test, ::testing::ValuesIn(bad_bytes_after_long_runs()),
+                         [](const auto& info) { return info.param.name; });
+
 struct Accepted_input {
   std::string name;
   std::string bytes;
