@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,13 +45,16 @@ std::optional<File_identity> file_identity(const std::filesystem::path& path);
 // be put beside it.
 bool is_system_path(const std::filesystem::path& path);
 
+// Puts a new file's bytes on the disk while more are still being written, where the system can.
+class Early_sync;
+
 // A file that this save alone creates, writes and moves into place. It starts without a name
 // where the system allows (Linux), so that nothing is left when the process ends at any moment;
 // while it has a name of its own, an interruption of the process (Ctrl+C, SIGINT, SIGTERM, or
 // Ctrl+Break on Windows) removes it first. One save at a time has that protection.
 class New_file {
  public:
-  New_file() = default;
+  New_file();
   ~New_file();  // closes the file and removes it unless it was moved into place
   New_file(const New_file&) = delete;
   New_file& operator=(const New_file&) = delete;
@@ -68,6 +72,8 @@ class New_file {
   // Gives a file made by create_unnamed the name `path`, which must not exist yet.
   std::string give_name(const std::filesystem::path& path, bool& name_taken);
 
+  // Where the system can, a large file is put on the disk bit by bit while it is written, so
+  // that sync() has little left to wait for.
   std::string write(std::string_view bytes);
   std::string sync();  // every byte written is on the disk
   std::string close();
@@ -78,6 +84,7 @@ class New_file {
 
  private:
   std::intptr_t handle_ = -1;
+  std::unique_ptr<Early_sync> early_sync_;
   std::filesystem::path name_;  // empty while the file has no name, and once it was moved
 };
 

@@ -5,7 +5,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "file_system.h"
 
@@ -85,7 +89,82 @@ mode_t creation_mode(const fs::path& replaced) {
 
 std::string proc_path_of(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
 
+// Written bytes that make an early sync worth asking for. A smaller file is synced once, at the
+// end; a larger one keeps the device busy with what it has so far without holding up the writes.
+constexpr std::uint64_t early_sync_step = std::uint64_t{8} << 20;
+
 }  // namespace
+
+// Syncs a new file on a thread of its own whenever enough more was written, so that by the final
+// sync the device has mostly caught up instead of only starting on the whole file then. The
+// system tells a failed write-back to one sync only, so a failure here is kept for the final one.
+class Early_sync {
+ public:
+  explicit Early_sync(int descriptor) : descriptor_(descriptor) {}
+  ~Early_sync() { finish(); }
+  Early_sync(const Early_sync&) = delete;
+  Early_sync& operator=(const Early_sync&) = delete;
+
+  // Counts `bytes` more written, and asks for a sync once there are enough.
+  void wrote(std::size_t bytes);
+  // Waits for the sync under way and ends the thread; the errno of the first failed sync, or 0.
+  int finish();
+
+ private:
+  void keep_syncing();
+
+  const int descriptor_;
+  std::uint64_t unsynced_ = 0;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool asked_ = false;
+  bool finished_ = false;
+  int failure_ = 0;
+  std::thread thread_;
+};
+
+void Early_sync::wrote(std::size_t bytes) {
+  unsynced_ += bytes;
+  if (unsynced_ < early_sync_step) return;
+  unsynced_ = 0;
+  if (!thread_.joinable()) {
+    // Started while they are held, the thread never takes the interruptions: the saving one does.
+    const Interruptions_held held;
+    try {
+      thread_ = std::thread(&Early_sync::keep_syncing, this);
+    } catch (const std::system_error&) {
+      return;  // the final sync does it all, unless a later try starts the thread
+    }
+  }
+  {
+    const std::lock_guard lock(mutex_);
+    asked_ = true;
+  }
+  wake_.notify_one();
+}
+
+int Early_sync::finish() {
+  {
+    const std::lock_guard lock(mutex_);
+    finished_ = true;
+  }
+  wake_.notify_one();
+  if (thread_.joinable()) thread_.join();
+  return failure_;
+}
+
+void Early_sync::keep_syncing() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return asked_ || finished_; });
+    if (finished_) return;
+    asked_ = false;
+    lock.unlock();
+    const int failure = ::fdatasync(descriptor_) == 0 ? 0 : errno;
+    lock.lock();
+    if (failure_ == 0) failure_ = failure;
+  }
+}
 
 Opened_file open_for_reading(const fs::path& path, std::string& problem) {
   // Without O_NONBLOCK, opening a pipe waits for a writer; the opened file is checked below.
@@ -140,7 +219,10 @@ bool is_system_path(const fs::path& path) {
   return first_folder != absolute.end() && (*first_folder == "dev" || *first_folder == "proc");
 }
 
+New_file::New_file() = default;
+
 New_file::~New_file() {
+  early_sync_.reset();  // its thread uses the descriptor
   if (handle_ >= 0) ::close(descriptor_of(handle_));
   if (name_.empty()) return;
   const Interruptions_held held;
@@ -198,6 +280,7 @@ std::string New_file::give_name(const fs::path& path, bool& name_taken) {
 }
 
 std::string New_file::write(std::string_view bytes) {
+  const std::size_t size = bytes.size();
   while (!bytes.empty()) {
     const ssize_t written = ::write(descriptor_of(handle_), bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
@@ -205,12 +288,20 @@ std::string New_file::write(std::string_view bytes) {
     if (written == 0) return system_error_text(ENOSPC);
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
+  if (!early_sync_) early_sync_ = std::make_unique<Early_sync>(descriptor_of(handle_));
+  early_sync_->wrote(size);
   return {};
 }
 
-std::string New_file::sync() { return ::fsync(descriptor_of(handle_)) == 0 ? std::string() : system_error_text(); }
+std::string New_file::sync() {
+  if (const int early_failure = early_sync_ ? early_sync_->finish() : 0; early_failure != 0) {
+    return system_error_text(early_failure);
+  }
+  return ::fsync(descriptor_of(handle_)) == 0 ? std::string() : system_error_text();
+}
 
 std::string New_file::close() {
+  early_sync_.reset();  // its thread uses the descriptor
   const int descriptor = descriptor_of(handle_);
   handle_ = -1;
   // Some file systems report a failed write only here.

@@ -113,6 +113,12 @@ bool is_system_path(const fs::path& path) {
   return text.rfind(LR"(\\.\)", 0) == 0 || text.rfind(LR"(\\?\GLOBALROOT)", 0) == 0;
 }
 
+// Windows syncs only at the end: a handle opened for plain writing runs its writes and flushes
+// one at a time, so a flush beside the writing would only hold them up.
+class Early_sync {};
+
+New_file::New_file() = default;
+
 New_file::~New_file() {
   if (handle_ != -1) ::CloseHandle(handle_of(handle_));
   if (name_.empty()) return;

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "file_system.h"
 #include "robustness_support.h"
 #include "table_file.h"
 
@@ -227,5 +228,41 @@ TEST_F(Data_safety_test, a_pipe_at_the_output_path_is_refused_and_kept) {
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"out.ct", "table.ct"}));
 #endif
 }
+
+// A file large enough to be put on the disk bit by bit while it is written keeps every byte, in
+// order, whichever way it was created. The pieces vary in size and content so that a lost,
+// repeated or reordered one shows.
+enum class Creation { unnamed, named };
+
+class Large_new_file : public ::testing::TestWithParam<Creation> {};
+
+TEST_P(Large_new_file, keeps_every_byte_in_order) {
+  const Temp_folder folder;
+  const fs::path hidden = folder / ".out.ct.piece", target = folder / "out.ct";
+  tabvox::file_system::New_file file;
+  bool name_taken = false;
+  if (GetParam() == Creation::unnamed) {
+    if (!file.create_unnamed(folder.path(), {}).empty()) GTEST_SKIP() << "this file system creates no unnamed files";
+  } else {
+    ASSERT_EQ(file.create(hidden, {}, name_taken), "");
+  }
+  std::string written;
+  for (int piece = 0; written.size() < (std::size_t{24} << 20); ++piece) {
+    const std::string bytes((std::size_t{1} << 20) + piece * 4099, static_cast<char>('a' + piece % 26));
+    ASSERT_EQ(file.write(bytes), "");
+    written += bytes;
+  }
+  ASSERT_EQ(file.sync(), "");
+  if (!file.has_name()) {
+    ASSERT_EQ(file.give_name(hidden, name_taken), "");
+  }
+  ASSERT_EQ(file.close(), "");
+  ASSERT_EQ(file.move_over(target), "");
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"out.ct"});
+  EXPECT_TRUE(read_file(target) == written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Creations, Large_new_file, ::testing::Values(Creation::unnamed, Creation::named),
+                         [](const auto& info) { return std::string(info.param == Creation::unnamed ? "unnamed" : "named"); });
 
 }  // namespace
