@@ -40,6 +40,17 @@ std::string large_table() {
   return tabvox::testing::table_with(entries);
 }
 
+// A test run in the background may inherit SIGINT ignored, and a save then rightly leaves it
+// so; the children are to take it as a program started from a terminal does.
+void take_interruptions_as_from_a_terminal() {
+  for (const int signal_number : {SIGINT, SIGTERM}) {
+    struct sigaction current {};
+    if (::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+      ::signal(signal_number, SIG_DFL);
+    }
+  }
+}
+
 enum class Temporary { unnamed, named };
 
 struct Interruption {
@@ -53,6 +64,7 @@ void PrintTo(const Interruption& interruption, std::ostream* out) { *out << inte
 class Interrupted_save : public ::testing::TestWithParam<Interruption> {
  protected:
   static void SetUpTestSuite() {
+    take_interruptions_as_from_a_terminal();
     table_ = new std::string(large_table());
     const Temp_folder once;
     const fs::path input = once.write("table.ct", *table_);
