@@ -67,7 +67,7 @@ void Base_manager::convert_entry(const tabvox::Entry_parts& entry, tabvox::Repor
     tabvox::refuse_markup_in_texts(entry);
     outcome = target->rewrite(entry, source, mode);
   } catch (const std::exception&) {
-    report.failed(entry.entry);
+    report.failed(entry);
     return;
   }
   report.converted(outcome);

@@ -43,7 +43,7 @@ std::string excerpt(std::string_view text) {
   return shown;
 }
 
-std::string failure_reason(const XMLElement* entry, const Emulator& target, MODE mode) {
+std::string failure_reason(const Entry_parts& entry, const Emulator& target, MODE mode) {
   try {
     throw;
   } catch (const Markup_in_text& markup) {
@@ -51,11 +51,10 @@ std::string failure_reason(const XMLElement* entry, const Emulator& target, MODE
   } catch (...) {
   }
   // Only a rewrite to an address reads a pointer entry's Offset; everything else reads the Address.
-  const XMLElement* offsets = entry->FirstChildElement("Offsets");
-  const XMLElement* read = entry->FirstChildElement("Address");
+  const XMLElement* read = entry.address;
   std::string element = "Address";
-  if (offsets != nullptr && target.reads_first_offset(mode)) {
-    read = offsets->FirstChildElement("Offset");
+  if (entry.offsets != nullptr && target.reads_first_offset(mode)) {
+    read = entry.offsets->FirstChildElement("Offset");
     element = read != nullptr ? "Offset" : "Offsets";
   }
   if (read == nullptr) return element + " holds no Offset";

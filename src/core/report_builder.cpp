@@ -118,7 +118,7 @@ void Report_builder::converted(const Entry_outcome& outcome) {
   }
 }
 
-void Report_builder::failed(const XMLElement* entry) {
+void Report_builder::failed(const Entry_parts& entry) {
   Entry_trace& trace = notes.traces[take_current()];
   trace.status = Entry_status::failed;
   trace.failure = static_cast<std::uint32_t>(notes.failures.size());

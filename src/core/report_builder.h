@@ -36,7 +36,7 @@ class Report_builder {
   void enter(const Entry_parts& entry);
   void converted(const Entry_outcome& outcome);
   // Only inside the catch block of the entry's failure.
-  void failed(const tinyxml2::XMLElement* entry);
+  void failed(const Entry_parts& entry);
 
   // Adds what concerns the whole table (script, symbols, pointer paths, the source) and hands
   // the report over.

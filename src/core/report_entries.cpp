@@ -2,8 +2,6 @@
 
 #include <tinyxml2.h>
 
-#include <cstring>
-
 namespace tabvox {
 
 using tinyxml2::XMLElement;
