@@ -23,12 +23,12 @@
 #include <string>
 #include <vector>
 
-#include "any_emulator.h"
-#include "base_manager.h"
-#include "conversion_job.h"
+#include "any/any_emulator.h"
+#include "convert/base_manager.h"
+#include "convert/conversion_job.h"
 #include "heap_counter.h"
-#include "profile_list.h"
-#include "table_file.h"
+#include "profiles/profile_list.h"
+#include "table/table_file.h"
 #include "table_generator.h"
 
 extern char** environ;

@@ -5,10 +5,10 @@
 #include <memory>
 #include <ostream>
 
-#include "any_emulator.h"
-#include "path_text.h"
-#include "profiles_file.h"
+#include "any/any_emulator.h"
+#include "profiles/profiles_file.h"
 #include "profiles_source.h"
+#include "text/path_text.h"
 
 namespace tabvox::cli {
 

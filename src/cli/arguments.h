@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "emulator.h"
-#include "profile_list.h"
+#include "emulator/emulator.h"
+#include "profiles/profile_list.h"
 
 namespace tabvox::cli {
 

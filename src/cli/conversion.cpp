@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "any_emulator.h"
-#include "conversion_job.h"
-#include "loaded_table.h"
+#include "any/any_emulator.h"
+#include "convert/conversion_job.h"
 #include "detection_report.h"
-#include "file_system.h"
-#include "path_text.h"
-#include "report_json.h"
-#include "report_text.h"
+#include "file/file_system.h"
+#include "report/report_json.h"
+#include "report/report_text.h"
+#include "table/loaded_table.h"
+#include "text/path_text.h"
 
 namespace tabvox::cli {
 

@@ -5,8 +5,8 @@
 #include <new>
 
 #include "arguments.h"
-#include "path_text.h"
-#include "table_file.h"
+#include "table/table_file.h"
+#include "text/path_text.h"
 
 namespace tabvox::cli {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "detection.h"
-#include "emulator.h"
+#include "detect/detection.h"
+#include "emulator/emulator.h"
 
 namespace tabvox::cli {
 

@@ -6,9 +6,9 @@
 #include "arguments.h"
 #include "conversion.h"
 #include "detection_report.h"
-#include "path_text.h"
 #include "profile_rows.h"
-#include "profiles_file.h"
+#include "profiles/profiles_file.h"
+#include "text/path_text.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "path_text.h"
-#include "profiles_file.h"
-#include "table_file.h"
+#include "profiles/profiles_file.h"
+#include "table/table_file.h"
+#include "text/path_text.h"
 
 namespace tabvox::cli {
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "profile_list.h"
+#include "profiles/profile_list.h"
 
 namespace tabvox::cli {
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "any_emulator.h"
+#include "any/any_emulator.h"
 #include "message_box.h"
 #include "profile_label.h"
 #include "table_conversion.h"

@@ -7,7 +7,7 @@
 
 #include <initializer_list>
 
-#include "any_emulator.h"
+#include "any/any_emulator.h"
 #include "globals.h"
 #include "modal_window.h"
 #include "profile_label.h"

@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "path_text.h"
+#include "text/path_text.h"
 #include "window_profiles.h"
 
 namespace {

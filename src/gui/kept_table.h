@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "detection.h"
-#include "loaded_table.h"
+#include "detect/detection.h"
+#include "table/loaded_table.h"
 
 // The table chosen in the window, read once: the line under its box and its conversion work on
 // the same document, and choosing another source does not read the file again. It is read anew

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "any_emulator.h"
-#include "emulator.h"
+#include "any/any_emulator.h"
+#include "emulator/emulator.h"
 
 // How the window names a profile: "ePSXe 2.0.5", "Any emulator (the table finds console memory
 // itself)".

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "emulator.h"
+#include "emulator/emulator.h"
 
 // What the window remembers between runs, and nothing else: the last source, target and output
 // style, and the folders the two file dialogs were last used in.

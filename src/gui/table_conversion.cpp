@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "any_emulator.h"
-#include "conversion_job.h"
+#include "any/any_emulator.h"
+#include "convert/conversion_job.h"
+#include "report/report_text.h"
+#include "text/path_text.h"
 #include "window_profiles.h"
-#include "path_text.h"
-#include "report_text.h"
 
 namespace {
 

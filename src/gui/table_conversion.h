@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "emulator.h"
-#include "loaded_table.h"
+#include "emulator/emulator.h"
+#include "table/loaded_table.h"
 
 // The window's calls into the conversion job, kept here so the core's interface meets the window
 // in one place.

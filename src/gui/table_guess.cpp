@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "any_emulator.h"
+#include "any/any_emulator.h"
 #include "profile_label.h"
 #include "window_profiles.h"
 

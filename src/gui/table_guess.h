@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "detection.h"
-#include "emulator.h"
+#include "detect/detection.h"
+#include "emulator/emulator.h"
 
 // Which profile a table looks made for, as the window shows it under the file
 // box.

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "globals.h"
-#include "path_text.h"
-#include "profiles_file.h"
-#include "table_file.h"
+#include "profiles/profiles_file.h"
+#include "table/table_file.h"
+#include "text/path_text.h"
 
 namespace {
 

@@ -13,17 +13,17 @@
 #include <utility>
 #include <vector>
 
-#include "any_emulator.h"
-#include "conversion_job.h"
-#include "detection.h"
-#include "emulator.h"
-#include "loaded_table.h"
-#include "path_text.h"
-#include "profile_list.h"
-#include "profiles_file.h"
-#include "report_json.h"
-#include "report_text.h"
-#include "table_bytes.h"
+#include "any/any_emulator.h"
+#include "convert/conversion_job.h"
+#include "detect/detection.h"
+#include "emulator/emulator.h"
+#include "profiles/profile_list.h"
+#include "profiles/profiles_file.h"
+#include "report/report_json.h"
+#include "report/report_text.h"
+#include "table/loaded_table.h"
+#include "table/table_bytes.h"
+#include "text/path_text.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <stdexcept>
 
-#include "any_emulator.h"
-#include "base_manager.h"
-#include "console_memory_finder.h"
-#include "profile_list.h"
-#include "table_bytes.h"
+#include "any/any_emulator.h"
+#include "any/console_memory_finder.h"
+#include "convert/base_manager.h"
+#include "profiles/profile_list.h"
+#include "table/table_bytes.h"
 #include "xml_support.h"
 
 namespace {

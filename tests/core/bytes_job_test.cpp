@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "conversion_job.h"
-#include "report_text.h"
+#include "convert/conversion_job.h"
+#include "report/report_text.h"
 #include "temp_folder.h"
 #include "xml_support.h"
 

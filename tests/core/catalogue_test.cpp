@@ -3,8 +3,8 @@
 #include <memory>
 #include <set>
 
-#include "base_manager.h"
-#include "emulator.h"
+#include "convert/base_manager.h"
+#include "emulator/emulator.h"
 #include "xml_support.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "conversion_job.h"
-#include "path_text.h"
-#include "profile_list.h"
+#include "convert/conversion_job.h"
+#include "profiles/profile_list.h"
 #include "temp_folder.h"
+#include "text/path_text.h"
 #include "xml_support.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "detection.h"
-#include "profile_list.h"
+#include "detect/detection.h"
+#include "profiles/profile_list.h"
 #include "xml_support.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "emulator.h"
+#include "emulator/emulator.h"
 #include "xml_support.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <stdexcept>
 
-#include "hex_number.h"
+#include "text/hex_number.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "base_manager.h"
-#include "conversion_job.h"
-#include "profile_list.h"
-#include "report_text.h"
+#include "convert/base_manager.h"
+#include "convert/conversion_job.h"
+#include "profiles/profile_list.h"
+#include "report/report_text.h"
 #include "xml_support.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <stdexcept>
 
-#include "any_emulator.h"
-#include "base_manager.h"
-#include "profile_list.h"
+#include "any/any_emulator.h"
+#include "convert/base_manager.h"
+#include "profiles/profile_list.h"
 #include "xml_support.h"
 
 namespace {

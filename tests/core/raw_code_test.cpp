@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "emulator.h"
+#include "emulator/emulator.h"
 #include "xml_support.h"
 
 namespace {

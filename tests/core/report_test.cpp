@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "base_manager.h"
-#include "report_text.h"
+#include "convert/base_manager.h"
+#include "report/report_text.h"
 #include "xml_support.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "base_manager.h"
-#include "report_text.h"
+#include "convert/base_manager.h"
+#include "report/report_text.h"
 #include "xml_support.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "address_text.h"
-#include "console_memory_finder.h"
-#include "profile_list.h"
+#include "any/console_memory_finder.h"
+#include "profiles/profile_list.h"
+#include "text/address_text.h"
 
 namespace {
 

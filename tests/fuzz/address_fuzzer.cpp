@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "emulator.h"
+#include "emulator/emulator.h"
 #include "fuzz_profiles.h"
-#include "hex_number.h"
+#include "text/hex_number.h"
 
 namespace {
 

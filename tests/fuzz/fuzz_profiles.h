@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "base_manager.h"
-#include "profile_list.h"
+#include "convert/base_manager.h"
+#include "profiles/profile_list.h"
 
 namespace tabvox::fuzzing {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "conversion_job.h"
+#include "convert/conversion_job.h"
 #include "fuzz_profiles.h"
-#include "loaded_table.h"
-#include "table_bytes.h"
+#include "table/loaded_table.h"
+#include "table/table_bytes.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <QFontDatabase>
 #include <QTextEdit>
 
-#include "any_emulator.h"
-#include "conversion_job.h"
+#include "any/any_emulator.h"
+#include "convert/conversion_job.h"
 #include "desktop_opener.h"
 #include "globals.h"
 #include "message_box.h"
-#include "path_text.h"
-#include "report_text.h"
+#include "report/report_text.h"
+#include "text/path_text.h"
 #include "window_fixture.h"
 #include "window_profiles.h"
 

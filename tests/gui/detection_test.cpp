@@ -1,9 +1,9 @@
 // Which profile a chosen table looks made for: the line under the file box and the source it picks.
 #include <QMimeData>
 
-#include "conversion_job.h"
+#include "convert/conversion_job.h"
 #include "globals.h"
-#include "path_text.h"
+#include "text/path_text.h"
 #include "window_fixture.h"
 #include "window_profiles.h"
 

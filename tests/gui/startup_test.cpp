@@ -4,8 +4,8 @@
 #include <QProcess>
 
 #include "command_line.h"
-#include "gui_exception.h"
 #include "globals.h"
+#include "gui_exception.h"
 #include "resource_folder.h"
 #include "window_fixture.h"
 

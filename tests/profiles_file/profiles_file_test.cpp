@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "profile_list.h"
-#include "profiles_file.h"
+#include "profiles/profile_list.h"
+#include "profiles/profiles_file.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "detection.h"
-#include "profile_list.h"
-#include "table_file.h"
+#include "detect/detection.h"
+#include "profiles/profile_list.h"
+#include "table/table_file.h"
 
 namespace {
 

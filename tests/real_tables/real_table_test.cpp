@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "conversion_job.h"
-#include "profile_list.h"
+#include "convert/conversion_job.h"
 #include "expected_conversion.h"
-#include "report_json.h"
-#include "report_text.h"
+#include "profiles/profile_list.h"
+#include "report/report_json.h"
+#include "report/report_text.h"
 #include "temp_folder.h"
 #include "tree_compare.h"
 

@@ -9,9 +9,9 @@
 #include <system_error>
 #include <vector>
 
-#include "file_system.h"
+#include "file/file_system.h"
 #include "robustness_support.h"
-#include "table_file.h"
+#include "table/table_file.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>

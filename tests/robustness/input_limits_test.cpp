@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "base_manager.h"
-#include "report_text.h"
+#include "convert/base_manager.h"
+#include "report/report_text.h"
 #include "robustness_support.h"
-#include "path_text.h"
-#include "table_bytes.h"
+#include "table/table_bytes.h"
+#include "text/path_text.h"
 #include "tree_compare.h"
 
 #ifndef _WIN32

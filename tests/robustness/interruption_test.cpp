@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "file_system.h"
+#include "file/file_system.h"
 #include "robustness_support.h"
-#include "table_file.h"
+#include "table/table_file.h"
 
 #ifndef _WIN32
 #include <signal.h>

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "conversion_job.h"
-#include "emulator.h"
+#include "convert/conversion_job.h"
+#include "emulator/emulator.h"
 #include "temp_folder.h"
 
 namespace tabvox::testing {

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "emulator/emulator.h"
+
+namespace tabvox {
+
+// The key the command line, the window and the page know the any-profile by, whatever its console.
+inline constexpr const char* any_key = "any";
+// What the pickers show for it.
+inline constexpr const char* any_name = "Any emulator";
+inline constexpr const char* any_version = "(the table finds console memory itself)";
+// What the window and the page add to their success text after a conversion to any.
+inline constexpr const char* any_success_note = "In the memory editor, tick \"Find console memory\" first.";
+// No catalogue row or user profile has this id.
+inline constexpr EMU_ID any_id = static_cast<EMU_ID>(0);
+
+// The target `any` of one console: every entry is written against consoleRAM, a symbol that an
+// entry added at the top of the table registers when it is ticked, by finding console memory in
+// whichever emulator build of the console is running. As a source it reads such tables back.
+class Any_emulator : public Emulator {
+ public:
+  // `profiles`: every profile of the console the finder knows, in id order; borrowed, they must
+  // outlive this profile.
+  Any_emulator(const std::string& console_name, std::vector<const Emulator*> profiles);
+
+  tabvox::Entry_outcome rewrite(const tabvox::Entry_parts& entry, Emulator* source, MODE mode) override;
+  bool is_static() const override { return false; }
+  bool reads_first_offset(MODE /*mode*/) const override { return true; }
+  // Removes the finder entries, which the target adds for its own emulators when it needs one.
+  void remove_own_entries(tinyxml2::XMLDocument& document) const override;
+  // Adds the finder entry at the top of the table.
+  void add_own_entries(tinyxml2::XMLDocument& document) const override;
+
+  const std::vector<const Emulator*>& finder_profiles() const { return profiles; }
+
+ private:
+  std::vector<const Emulator*> profiles;
+};
+
+// The profile is the any kind: a table for it runs in every emulator of its console.
+bool is_any_profile(const Emulator& profile);
+
+}  // namespace tabvox

@@ -1,0 +1,90 @@
+#include "report/report_json.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tabvox {
+
+namespace {
+
+// Keys in the order the format documents them.
+using json = nlohmann::ordered_json;
+
+constexpr int format_version = 1;
+
+template <typename T>
+json or_null(const std::optional<T>& value) {
+  return value ? json(*value) : json(nullptr);
+}
+
+json or_null(const std::optional<std::string_view>& text) { return text ? json(std::string(*text)) : json(nullptr); }
+
+std::string_view stage_name(Job_stage stage) {
+  switch (stage) {
+    case Job_stage::load: return "load";
+    case Job_stage::check: return "check";
+    case Job_stage::convert: return "convert";
+    case Job_stage::save: return "save";
+  }
+  return "";
+}
+
+json texts(const Entry_texts& texts) {
+  json offsets = json::array();
+  for (const std::string_view offset : texts.offsets) offsets.push_back(std::string(offset));
+  return {{"address", or_null(texts.address)}, {"offsets", std::move(offsets)}};
+}
+
+json entry(const Entry_record& record) {
+  return {
+      {"line", record.line},
+      {"description", or_null(record.description)},
+      {"status", status_name(record.status)},
+      {"reason", record.status == Entry_status::converted ? json(nullptr) : json(std::string(record.reason))},
+      {"before", texts(record.before)},
+      {"after", record.after ? texts(*record.after) : json(nullptr)},
+      {"location", record.location ? json(location_text(*record.location)) : json(nullptr)},
+  };
+}
+
+json warning(const Warning& warning) {
+  return {{"kind", kind_name(warning.kind)}, {"line", or_null(warning.line)}, {"message", warning.message}};
+}
+
+json input(const Report_input& in) {
+  const Report& report = in.result.report;
+  json entries = json::array();
+  for (const Entry_record& record : report.entries) entries.push_back(entry(record));
+  json warnings = json::array();
+  for (const Warning& w : report.warnings) warnings.push_back(warning(w));
+  const std::optional<Job_failure>& failure = in.result.failure;
+  return {
+      {"input", in.input},
+      {"output", or_null(in.output)},
+      {"saved", in.result.saved},
+      {"dry_run", in.dry_run},
+      {"from", in.from},
+      {"to", in.to},
+      {"mode", in.mode ? json(*in.mode == RELATIVE ? "relative" : "static") : json(nullptr)},
+      {"error", failure ? json(in.result.problem()) : json(nullptr)},
+      {"stage", failure ? json(stage_name(failure->stage)) : json(nullptr)},
+      {"summary",
+       {{"converted", report.count(Entry_status::converted)},
+        {"unchanged", report.count(Entry_status::unchanged)},
+        {"failed", report.count(Entry_status::failed)},
+        {"warnings", report.warnings.size()}}},
+      {"entries", std::move(entries)},
+      {"warnings", std::move(warnings)},
+  };
+}
+
+}  // namespace
+
+std::string json_report(const std::vector<Report_input>& inputs) {
+  json all = json::array();
+  for (const Report_input& in : inputs) all.push_back(input(in));
+  // Texts from a table need not be valid UTF-8; they are written with U+FFFD in place of what is not.
+  return json{{"tabvox_report", format_version}, {"inputs", std::move(all)}}.dump(-1, ' ', false,
+                                                                                  json::error_handler_t::replace);
+}
+
+}  // namespace tabvox

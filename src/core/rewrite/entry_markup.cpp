@@ -1,0 +1,47 @@
+#include "rewrite/entry_markup.h"
+
+#include <tinyxml2.h>
+
+#include <string>
+
+#include "rewrite/entry_error.h"
+
+namespace tabvox {
+
+using tinyxml2::XMLElement;
+using tinyxml2::XMLNode;
+
+namespace {
+
+// What the element holds besides one text, in words; "" when nothing.
+std::string markup_in(const XMLElement& element) {
+  bool text_seen = false;
+  for (const XMLNode* child = element.FirstChild(); child != nullptr; child = child->NextSibling()) {
+    if (child->ToComment() != nullptr) return "an XML comment";
+    if (const XMLElement* inner = child->ToElement()) return "an element <" + excerpt(inner->Name()) + ">";
+    if (child->ToText() == nullptr) return "XML markup";
+    if (text_seen) return "a CDATA section beside its text";
+    text_seen = true;
+  }
+  return {};
+}
+
+void refuse_markup_in(const XMLElement* element) {
+  if (element == nullptr) return;
+  if (const std::string markup = markup_in(*element); !markup.empty()) {
+    throw Markup_in_text(std::string(element->Name()) + " holds " + markup + "; edit it by hand");
+  }
+}
+
+}  // namespace
+
+void refuse_markup_in_texts(const Entry_parts& entry) {
+  refuse_markup_in(entry.address);
+  if (entry.offsets == nullptr) return;
+  for (const XMLElement* offset = entry.offsets->FirstChildElement("Offset"); offset != nullptr;
+       offset = offset->NextSiblingElement("Offset")) {
+    refuse_markup_in(offset);
+  }
+}
+
+}  // namespace tabvox

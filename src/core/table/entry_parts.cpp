@@ -1,0 +1,47 @@
+#include "table/entry_parts.h"
+
+#include <tinyxml2.h>
+
+#include <cstring>
+
+namespace tabvox {
+
+namespace {
+
+bool named(const char* name, const char* wanted) { return std::strcmp(name, wanted) == 0; }
+
+template <typename Element>
+Parts_of_entry<Element> find_parts(Element* entry) {
+  Parts_of_entry<Element> parts;
+  parts.entry = entry;
+  for (Element* child = entry->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
+    const char* name = child->Name();
+    // Most children are none of these; their first letter tells at once.
+    switch (name[0]) {
+      case 'A':
+        if (parts.address == nullptr && named(name, "Address")) parts.address = child;
+        if (named(name, "AssemblerScript")) parts.has_script = true;
+        break;
+      case 'C':
+        if (parts.entries == nullptr && named(name, "CheatEntries")) parts.entries = child;
+        break;
+      case 'D':
+        if (parts.description == nullptr && named(name, "Description")) parts.description = child;
+        break;
+      case 'O':
+        if (parts.offsets == nullptr && named(name, "Offsets")) parts.offsets = child;
+        break;
+      default:
+        break;
+    }
+  }
+  return parts;
+}
+
+}  // namespace
+
+Entry_parts parts_of(tinyxml2::XMLElement* entry) { return find_parts(entry); }
+
+Const_entry_parts parts_of(const tinyxml2::XMLElement* entry) { return find_parts(entry); }
+
+}  // namespace tabvox

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "detect/detection.h"
+#include "emulator/emulator.h"
+
+namespace tinyxml2 {
+class XMLDocument;
+}
+
+namespace tabvox {
+
+// A cheat table read once: what it looks made for and its conversion both work on this one
+// document, so no front end reads a file twice.
+class Loaded_table {
+ public:
+  // Reads the table at `path`; problem() says why when it cannot be used.
+  static Loaded_table from_file(const std::filesystem::path& path);
+  // Reads the table `bytes`, which the user knows as `name`.
+  static Loaded_table from_bytes(std::string_view bytes, const std::filesystem::path& name);
+
+  Loaded_table(Loaded_table&&) noexcept;
+  Loaded_table& operator=(Loaded_table&&) noexcept;
+  ~Loaded_table();
+
+  const std::filesystem::path& path() const { return path_; }
+  bool loaded() const { return problem_.empty(); }
+  // Why the table could not be read, in words for the user; empty when it was.
+  const std::string& problem() const { return problem_; }
+
+  // Which of `profiles` the table looks made for, worked out once for the same list. Only while
+  // the table has not been converted, since a conversion rewrites its addresses.
+  const Detection& detection(const std::vector<Emulator*>& profiles);
+  // The detection already worked out, if any; it stays valid after the conversion.
+  const std::optional<Detection>& known_detection() const { return detection_; }
+
+  // The document, converted in place by a job: afterwards converted() is true.
+  tinyxml2::XMLDocument& document() { return *document_; }
+  // The same document, for a report that keeps it after the table goes.
+  const std::shared_ptr<tinyxml2::XMLDocument>& shared_document() const { return document_; }
+  bool converted() const { return converted_; }
+  void mark_converted() { converted_ = true; }
+
+ private:
+  explicit Loaded_table(std::filesystem::path path);
+
+  std::filesystem::path path_;
+  std::shared_ptr<tinyxml2::XMLDocument> document_;
+  std::string problem_;
+  std::optional<Detection> detection_;
+  std::vector<Emulator*> detected_among_;
+  bool converted_ = false;
+};
+
+}  // namespace tabvox
