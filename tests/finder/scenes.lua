@@ -116,6 +116,15 @@ local function windows_process(setup)
   editor.add_module("ntdll.dll", setup.is64 and 0x7FFD2A5D0000 or 0x77A10000, 0x1F8000)
 end
 
+-- An emulator's process, 64-bit unless `options.is64` is false, its executable's image of `size`
+-- bytes at `image`. `options.scan_mapped`: the user ticked MEM_MAPPED in the scan settings.
+local function emulator_process(executable, image, size, options)
+  options = options or {}
+  windows_process{process = executable, is64 = options.is64 ~= false, scan_mapped = options.scan_mapped}
+  editor.add_module(executable, image, size)
+  return image
+end
+
 -- A heap block of `size` bytes; an emulator's state lives in blocks like it.
 local function heap(base, size, fill)
   editor.add_region(base, size, {fill = fill})
@@ -242,9 +251,7 @@ end
 function scenes.duckstation(c)
   local executable = c.executable or "duckstation-qt-x64-ReleaseLTCG.exe"
   local not_booted = c.variant == "not_booted"
-  windows_process{process = executable, is64 = true, scan_mapped = not_booted}
-  local image = 0x7FF6A0000000
-  editor.add_module(executable, image, 0x2000000)
+  local image = emulator_process(executable, 0x7FF6A0000000, 0x2000000, {scan_mapped = not_booted})
   heap(0x1C5A0000000, 0x100000)
   bios_image(0x1C5A0010000)
   local ram = psx_mapping(0x20F3A800000, 0x25000000000, {not_booted = not_booted})
@@ -261,8 +268,7 @@ end
 -- PCSX-Redux, 64-bit: the emulator is pcsx-redux.main; its console memory is an 8 MB file
 -- mapping, and its own BIOS, as it writes low memory, runs the kernel.
 function scenes.pcsx_redux(c)
-  windows_process{process = "pcsx-redux.main", is64 = true}
-  editor.add_module("pcsx-redux.main", 0x7FF7B1E00000, 0x1C00000)
+  emulator_process("pcsx-redux.main", 0x7FF7B1E00000, 0x1C00000)
   heap(0x1D2B0000000, 0x100000)
   bios_image(0x1D2B0040000)
   return psx_mapping(0x1D2C0000000, nil, {size = 0x800000, stub = REDUX_STUB})
@@ -270,15 +276,13 @@ end
 
 -- pcsx-redux.exe: the launcher that starts pcsx-redux.main, with no console memory of its own.
 function scenes.pcsx_redux_launcher(c)
-  windows_process{process = "pcsx-redux.exe", is64 = true}
-  editor.add_module("pcsx-redux.exe", 0x7FF71C300000, 0x40000)
+  emulator_process("pcsx-redux.exe", 0x7FF71C300000, 0x40000)
   heap(0x1E4D0000000, 0x100000)
   return nil
 end
 
 local function retroarch(core)
-  windows_process{process = "retroarch.exe", is64 = true}
-  editor.add_module("retroarch.exe", 0x7FF6E2C00000, 0x1A00000)
+  emulator_process("retroarch.exe", 0x7FF6E2C00000, 0x1A00000)
   editor.add_module(core, 0x7FFC81000000, 0x2000000)
 end
 
@@ -323,9 +327,7 @@ end
 -- the BIOS first. Where the catalogue's Mednafen 1.21.3 has its pointer, this build holds other
 -- data.
 function scenes.mednafen(c)
-  windows_process{process = "mednafen.exe", is64 = true}
-  local image = 0x140000000
-  editor.add_module("mednafen.exe", image, 0x3000000)
+  local image = emulator_process("mednafen.exe", 0x140000000, 0x3000000)
   bios_image(image + 0x1D3C000)
   local ram = image + 0x1E3C040
   psx_kernel(ram, RETAIL_STUB)
@@ -336,8 +338,7 @@ end
 -- view after its start). Its copy of the BIOS lies below console memory, so a scan for the stub
 -- alone would take the BIOS; its own BIOS writes other immediates.
 function scenes.unknown_psx_emulator(c)
-  windows_process{process = "newpsx.exe", is64 = true, scan_mapped = c.scan_mapped}
-  editor.add_module("newpsx.exe", 0x140000000, 0x100000)
+  emulator_process("newpsx.exe", 0x140000000, 0x100000, {scan_mapped = c.scan_mapped})
   heap(0x200000000, 0x100000)
   bios_image(0x200000000)
   local ram = 0x210000000
@@ -358,9 +359,7 @@ end
 -- melonDS 0.9.3 kept its pointer, this build holds one to other data. variant "no_game": started
 -- without a game.
 function scenes.melonds(c)
-  windows_process{process = "melonDS.exe", is64 = true}
-  local image = 0x140000000
-  editor.add_module("melonDS.exe", image, 0x1D00000)
+  local image = emulator_process("melonDS.exe", 0x140000000, 0x1D00000)
   junk(0x1F6C0000000)
   editor.write_pointer(image + 0x1BBB148, 0x1F6C0000000)
   local memory = editor.file_mapping()
@@ -380,9 +379,7 @@ end
 -- other heap data. Both hold the logo as main memory does.
 function scenes.desmume(c)
   local executable = c.executable or "DeSmuME_0.9.13_x64.exe"
-  windows_process{process = executable, is64 = true}
-  local image = 0x140000000
-  editor.add_module(executable, image, 0x2000000)
+  local image = emulator_process(executable, 0x140000000, 0x2000000)
   local ram = image + 0x0D1A250
   nds_boot(ram)
   if c.variant == "header_copy" then nds_header(image + 0x0A4F310) end
@@ -401,8 +398,7 @@ end
 -- BizHawk, 64-bit .NET: its cores run in one large file mapping at a fixed place, console memory
 -- somewhere inside it; the core's ROM copy too. `c.scan_mapped`: the user ticked MEM_MAPPED.
 function scenes.bizhawk(c)
-  windows_process{process = "EmuHawk.exe", is64 = true, scan_mapped = c.scan_mapped}
-  editor.add_module("EmuHawk.exe", 0x1A3C0000, 0x10000)
+  emulator_process("EmuHawk.exe", 0x1A3C0000, 0x10000, {scan_mapped = c.scan_mapped})
   heap(0x1A6D0000000, 0x1000000)
   local core = 0x36F00000000
   editor.map_view(editor.file_mapping(), core, 0x10000000)
