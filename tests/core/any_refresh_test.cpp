@@ -37,10 +37,18 @@ std::string table_with_finder(const std::string& script) {
          "<CheatEntry><ID>1</ID><Address>consoleRAM+10</Address></CheatEntry></CheatEntries></CheatTable>";
 }
 
+// The catalogue and a user's profile of a console Tabvox knows nothing of.
 const Profile_list& with_gba() {
-  static const Profile_list list({tabvox::Profile_definition{.key = "mgba", .name = "mGBA", .version = "0.10",
-                                                             .console = "GBA", .pointer = R"("mGBA.exe"+1F0A8)",
-                                                             .memory_size = 0x40000}});
+  static const Profile_list list = [] {
+    tabvox::Profile_definition mgba;
+    mgba.key = "mgba";
+    mgba.name = "mGBA";
+    mgba.version = "0.10";
+    mgba.console = "GBA";
+    mgba.pointer = R"("mGBA.exe"+1F0A8)";
+    mgba.memory_size = 0x40000;
+    return Profile_list({mgba});
+  }();
   return list;
 }
 
