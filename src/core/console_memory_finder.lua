@@ -230,16 +230,17 @@ end
 local function not_found_message()
   local name = process:lower()
   local message = "no " .. console .. " console memory was found in " .. process .. ". "
+  local start_the_game = "Start the game in the emulator first, then tick this entry again."
   if name == "pcsx-redux.exe" then
     return message .. "PCSX-Redux runs its games in pcsx-redux.main, which pcsx-redux.exe only launches: "
            .. "attach the memory editor to pcsx-redux.main, start the game, then tick this entry again."
   end
-  message = message .. "Start the game in the emulator first, then tick this entry again. "
-  local scans = console == "PSX" or console == "NDS"
-  if scans and name == "emuhawk.exe" then
-    message = message .. "EmuHawk.exe keeps console memory inside one large view of mapped memory, which the "
-              .. "memory editor's scans leave out: tick MEM_MAPPED in the scan settings, then tick this entry again. "
-  elseif console == "PSX" then
+  if name == "emuhawk.exe" and (console == "PSX" or console == "NDS") then
+    return message .. "EmuHawk.exe keeps console memory inside one large view of mapped memory, which the "
+           .. "memory editor's scans leave out: tick MEM_MAPPED in its scan settings. " .. start_the_game
+  end
+  message = message .. start_the_game .. " "
+  if console == "PSX" then
     message = message .. "An emulator that keeps console memory inside a larger view of mapped memory is only "
               .. "scanned when the memory editor's scan settings include MEM_MAPPED memory. "
   end

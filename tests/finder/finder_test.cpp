@@ -399,7 +399,7 @@ Message_parts general_failure(const std::string& process, bool mapped_helps) {
 
 const Message_parts not_attached{{"the memory editor is not attached to an emulator", "Open the emulator's process first"},
                                  {mapped_advice}};
-const Message_parts emuhawk{{"EmuHawk.exe", "tick MEM_MAPPED in the scan settings", "Start the game"}, {}};
+const Message_parts emuhawk{{"EmuHawk.exe", "tick MEM_MAPPED in its scan settings", "Start the game"}, {"profiles file"}};
 
 INSTANTIATE_TEST_SUITE_P(
     Emulators, Scene_test,
