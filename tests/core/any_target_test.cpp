@@ -304,6 +304,125 @@ TEST(FinderEntry, OnlyTheTopLevelFinderIsRemoved) {
             "<CheatTable><CheatEntries>" + no_script + other + nested + "</CheatEntries></CheatTable>");
 }
 
+// A consoleRAM symbol saved with a table (by a finder that registered it from Lua) goes whenever
+// a table for any emulator is written or read: every load would register it again at the old
+// address. The table's other symbols stay, and only they are named in the report's warning.
+struct Saved_symbol_case {
+  const char* name;
+  const char* source;  // key; "any" for the any-profile
+  const char* target;
+  const char* entry;   // the one entry's children
+};
+
+void PrintTo(const Saved_symbol_case& c, std::ostream* out) { *out << c.name; }
+
+class SavedConsoleRam : public testing::TestWithParam<Saved_symbol_case> {};
+
+Emulator* profile_or_any(const char* key) { return std::string(key) == "any" ? any_psx() : profiles().find(key); }
+
+TEST_P(SavedConsoleRam, GoesAndTheTablesOwnSymbolsStay) {
+  const Saved_symbol_case& c = GetParam();
+  const std::string kept = "<SymbolEntry><Name>baseRAMAddr</Name><Address>21800000000</Address></SymbolEntry>"
+                           "<SymbolEntry><Name>consoleRAM2</Name><Address>10</Address></SymbolEntry>";
+  auto document = parse(std::string("<CheatTable><CheatEntries><CheatEntry>") + c.entry +
+                        "</CheatEntry></CheatEntries><UserdefinedSymbols>"
+                        "<SymbolEntry><Name>consoleRAM</Name><Address>7FF5C0000000</Address></SymbolEntry>" +
+                        kept + "<SymbolEntry><Name> CONSOLEram </Name><Address>30000000</Address></SymbolEntry>"
+                        "</UserdefinedSymbols></CheatTable>");
+  const tabvox::Report report =
+      Base_manager(profile_or_any(c.source), profile_or_any(c.target), STATIC).convert(document.get());
+  ASSERT_EQ(report.count(tabvox::Entry_status::failed), 0u);
+  const tinyxml2::XMLElement* symbols = document->FirstChildElement("CheatTable")->FirstChildElement("UserdefinedSymbols");
+  ASSERT_NE(symbols, nullptr);
+  EXPECT_EQ(compact(*symbols), "<UserdefinedSymbols>" + kept + "</UserdefinedSymbols>");
+  ASSERT_EQ(report.warnings.size(), 1u);
+  EXPECT_EQ(report.warnings[0].message,
+            "the table's own symbols (baseRAMAddr, consoleRAM2) keep their addresses: they are not converted");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conversions, SavedConsoleRam,
+    testing::Values(Saved_symbol_case{"ToAny", "epsxe170", "any", "<Address>0094C120</Address>"},
+                    Saved_symbol_case{"FromAny", "any", "epsxe170", "<Address>consoleRAM+100</Address>"},
+                    Saved_symbol_case{"AnyToAny", "any", "any", "<Address>consoleRAM+100</Address>"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Between other profiles a consoleRAM symbol is the table's own, like any other.
+TEST(SavedConsoleRam, StaysBetweenOtherProfiles) {
+  const std::string table =
+      "<CheatTable><CheatEntries><CheatEntry><Address>0094C120</Address></CheatEntry></CheatEntries>"
+      "<UserdefinedSymbols><SymbolEntry><Name>consoleRAM</Name><Address>94C020</Address></SymbolEntry>"
+      "</UserdefinedSymbols></CheatTable>";
+  auto document = parse(table);
+  Base_manager(profiles().find("epsxe170"), profiles().find("epsxe205"), STATIC).convert(document.get());
+  EXPECT_NE(compact(*document).find("<Name>consoleRAM</Name>"), std::string::npos);
+}
+
+// A table an older Tabvox wrote for any emulator, refreshed: the finder entry is the current one
+// (at the top, with the next ID), the saved symbol goes, and every other entry stays exactly as
+// it was, even where a conversion from any would write it anew.
+TEST(Refresh, ReplacesTheFinderAndTheSavedSymbolOnly) {
+  const std::string entries =
+      "<CheatEntry><ID>1</ID><Description>\"hp\"</Description><Address>consoleRAM+1F00</Address></CheatEntry>"
+      "<CheatEntry><ID>2</ID><Address> consoleRAM + 100 - 4</Address></CheatEntry>"
+      "<CheatEntry><ID>3</ID><Address>consoleRAM+10</Address><Offsets><Offset>4</Offset><Offset>8</Offset></Offsets>"
+      "</CheatEntry>"
+      "<CheatEntry><ID>4</ID><Address>\"ePSXe.exe\"+4E8E8</Address><Offsets><Offset>1C</Offset><Offset>8</Offset>"
+      "</Offsets></CheatEntry>"
+      "<CheatEntry><ID>5</ID><Description>group</Description><CheatEntries><CheatEntry><ID>6</ID>"
+      "<Address>+10</Address></CheatEntry><CheatEntry><ID>7</ID><Address>baseRAMAddr+20</Address></CheatEntry>"
+      "</CheatEntries></CheatEntry>";
+  const std::string rest = "<UserdefinedSymbols><SymbolEntry><Name>baseRAMAddr</Name><Address>21800000000</Address>"
+                           "</SymbolEntry></UserdefinedSymbols><Comments>mine</Comments>";
+  const std::string old_finder =
+      "<CheatEntry><ID>8</ID><Description>\"Find console memory (tick this first)\"</Description>"
+      "<VariableType>Auto Assembler Script</VariableType><AssemblerScript>[ENABLE]\n{$lua}\nlocal console = \"PSX\"\n"
+      "registerSymbol(\"consoleRAM\", 0)\n{$asm}\n[DISABLE]\nunregistersymbol(consoleRAM)\n</AssemblerScript>"
+      "</CheatEntry>";
+  const std::string saved = "<SymbolEntry><Name>consoleRAM</Name><Address>7FF5C0000000</Address></SymbolEntry>";
+  auto document = parse("<CheatTable><CheatEntries>" + old_finder + entries + "</CheatEntries>" +
+                        rest.substr(0, rest.find("</UserdefinedSymbols>")) + saved +
+                        rest.substr(rest.find("</UserdefinedSymbols>")) + "</CheatTable>");
+  const tabvox::Report report = Base_manager(any_psx(), any_psx(), RELATIVE).convert(document.get());
+  EXPECT_EQ(report.count(tabvox::Entry_status::failed), 0u);
+
+  const auto& any = dynamic_cast<const tabvox::Any_emulator&>(*any_psx());
+  auto expected = parse("<CheatTable><CheatEntries><CheatEntry><ID>8</ID><Description/><VariableType/>"
+                        "<AssemblerScript/></CheatEntry>" + entries + "</CheatEntries>" + rest + "</CheatTable>");
+  tinyxml2::XMLElement* finder = first_entry(*expected);
+  finder->FirstChildElement("Description")->SetText("\"Find console memory (tick this first)\"");
+  finder->FirstChildElement("VariableType")->SetText("Auto Assembler Script");
+  finder->FirstChildElement("AssemblerScript")->SetText(tabvox::finder_assembler_script("PSX", any.finder_profiles()).c_str());
+  EXPECT_EQ(compact(*document), compact(*expected));
+
+  std::vector<std::optional<std::int64_t>> locations;
+  for (const tabvox::Entry_record& record : report.entries) locations.push_back(record.location);
+  EXPECT_EQ(locations, (std::vector<std::optional<std::int64_t>>{0x1F00, 0xFC, std::nullopt, 0x1C, std::nullopt,
+                                                                  std::nullopt, std::nullopt}));
+}
+
+// An entry written for one emulator fails as reading the table for one would: the table, not
+// saved, keeps its old finder.
+TEST(Refresh, FailsOnAnEntryForOneEmulator) {
+  auto document = parse(table_with_entry(R"(<Address>"ePSXe.exe"+A82120</Address>)"));
+  const tabvox::Report report = Base_manager(any_psx(), any_psx(), RELATIVE).convert(document.get());
+  ASSERT_EQ(report.entries.size(), 1u);
+  EXPECT_EQ(report.entries[0].status, tabvox::Entry_status::failed);
+  EXPECT_EQ(report.entries[0].reason, R"(Address ""ePSXe.exe"+A82120": written for one emulator, not for any)");
+}
+
+// A stray finder in a table converted to any again is replaced, not doubled.
+TEST(FinderEntry, OneFinderWhenTheTableHadOne) {
+  auto document = parse("<CheatTable><CheatEntries><CheatEntry><Description>\"Find console memory (tick this first)\""
+                        "</Description><AssemblerScript>old</AssemblerScript></CheatEntry><CheatEntry><ID>1</ID>"
+                        "<Address>0094C120</Address></CheatEntry></CheatEntries></CheatTable>");
+  Base_manager(profiles().find("epsxe170"), any_psx(), RELATIVE).convert(document.get());
+  const std::string table = compact(*document);
+  const std::string description = "<Description>\"Find console memory";
+  EXPECT_EQ(table.find(description), table.rfind(description));
+  EXPECT_EQ(table.find(">old<"), std::string::npos);
+}
+
 TEST(AnyProfile, IsOfItsConsoleAndKnowsItsProfiles) {
   const Emulator& any = *any_psx();
   EXPECT_TRUE(tabvox::is_any_profile(any));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <map>
 #include <ostream>
 #include <optional>
@@ -18,7 +19,22 @@
 
 namespace {
 
-using Registered = std::map<std::string, lua_Integer>;
+// A symbol as the editor holds it: where it is, and whether the table would save it.
+struct Symbol {
+  lua_Integer address = 0;
+  bool saved = false;
+  bool operator==(const Symbol& other) const { return address == other.address && saved == other.saved; }
+};
+
+void PrintTo(const Symbol& symbol, std::ostream* out) {
+  *out << std::hex << "0x" << symbol.address << (symbol.saved ? " (saved)" : " (not saved)");
+}
+
+using Registered = std::map<std::string, Symbol>;
+
+// Where a table converted by an older Tabvox had the symbol saved: it is registered again at this
+// address when the table is loaded, before the finder is ticked.
+constexpr lua_Integer stale_address = 0x7FF5B0000000;
 
 // The catalogue and a user's profiles file: PCSX-Redux (PSX, its memory mapped), an executable
 // whose name would end a Lua string or the {$lua} block if it were written in as it is, and two
@@ -49,15 +65,26 @@ std::vector<const Emulator*> profiles_of(const std::string& console) {
 
 const Emulator& profile_named(const std::string& key) { return *known_profiles().find(key); }
 
-// The {$lua} block of the finder entry's AssemblerScript, as the memory editor runs it.
-std::string lua_block(const std::string& assembler_script) {
+// The two parts of the finder entry's AssemblerScript the memory editor runs: the {$lua} block of
+// [ENABLE], and what [DISABLE] assembles.
+struct Script_parts {
+  std::string lua;
+  std::string disable;
+};
+
+Script_parts script_parts(const std::string& assembler_script) {
   const std::string start = "[ENABLE]\n{$lua}\n";
-  const std::string end = "{$asm}\n[DISABLE]\nunregistersymbol(consoleRAM)\n";
+  const std::string end = "{$asm}\n[DISABLE]\n";
   EXPECT_EQ(assembler_script.substr(0, start.size()), start);
-  EXPECT_EQ(assembler_script.substr(assembler_script.size() - std::min(end.size(), assembler_script.size())), end);
-  const std::string block = assembler_script.substr(start.size(), assembler_script.size() - start.size() - end.size());
-  EXPECT_EQ(block.find("{$"), std::string::npos) << "the block holds another section";
-  return block;
+  const std::size_t at = assembler_script.find(end);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no [DISABLE] after the block";
+    return {};
+  }
+  Script_parts parts{assembler_script.substr(start.size(), at - start.size()), assembler_script.substr(at + end.size())};
+  EXPECT_EQ(parts.lua.find("{$"), std::string::npos) << "the block holds another section";
+  EXPECT_EQ(parts.disable, "unregistersymbol(consoleRAM)\n");
+  return parts;
 }
 
 void set_field(lua_State* lua, const char* name, const std::string& value) {
@@ -96,17 +123,22 @@ struct Scene {
   std::string console = "PSX";
   std::string profile_key;  // c.profile
   std::string executable;
+  std::string variant;
   bool relocated = false;
   bool mapped = false;
   bool scan_mapped = false;
-  bool syntaxcheck = false;  // the editor checking the script rather than enabling it
+  bool syntaxcheck = false;   // the editor checking the script rather than enabling it
+  bool stale_symbol = false;  // consoleRAM as a table saved with the symbol left it
+  bool untick = false;        // the entry is unticked again after it was ticked
 };
 
 struct Finder_run {
   std::optional<lua_Integer> console_memory;  // where the scene put it
   std::optional<std::string> process;
-  std::string error;  // the finder's error message; empty when it ran through
+  std::string error;                    // the finder's error message; empty when it ran through
+  std::optional<std::string> returned;  // the text the block gave the assembler
   Registered registered;
+  std::vector<std::string> shown;  // showMessage's texts
   lua_Integer open_lists = 0;
 };
 
@@ -118,7 +150,7 @@ class Lua {
   Lua& operator=(const Lua&) = delete;
   lua_State* get() const { return state; }
 
-  // Runs the chunk on the stack with `arguments` values above it; leaves one result.
+  // Runs the function on the stack with `arguments` values above it; leaves one result.
   void call(int arguments) {
     if (lua_pcall(state, arguments, 1, 0) != LUA_OK) FAIL() << lua_tostring(state, -1);
   }
@@ -126,6 +158,13 @@ class Lua {
     if (luaL_loadfile(state, path.c_str()) != LUA_OK) FAIL() << lua_tostring(state, -1);
     lua_insert(state, -1 - arguments_on_stack);
     call(arguments_on_stack);
+  }
+  // Calls editor[name](arguments...), leaving its one result.
+  template <typename... Text>
+  void call_editor(int editor, const char* name, const Text&... arguments) {
+    lua_getfield(state, editor, name);
+    (lua_pushstring(state, std::string(arguments).c_str()), ...);
+    call(sizeof...(arguments));
   }
 
  private:
@@ -147,6 +186,7 @@ void push_scene(lua_State* lua, const Scene& scene) {
     lua_setfield(lua, -2, "profile");
   }
   if (!scene.executable.empty()) set_field(lua, "executable", scene.executable);
+  if (!scene.variant.empty()) set_field(lua, "variant", scene.variant);
   set_field(lua, "relocated", scene.relocated);
   set_field(lua, "mapped", scene.mapped);
   set_field(lua, "scan_mapped", scene.scan_mapped);
@@ -156,13 +196,44 @@ Registered registered_symbols(lua_State* lua) {
   Registered registered;
   lua_pushnil(lua);
   while (lua_next(lua, -2) != 0) {
-    registered[lua_tostring(lua, -2)] = lua_tointeger(lua, -1);
-    lua_pop(lua, 1);
+    lua_getfield(lua, -1, "address");
+    lua_getfield(lua, -2, "saved");
+    registered[lua_tostring(lua, -4)] = {lua_tointeger(lua, -2), lua_toboolean(lua, -1) != 0};
+    lua_pop(lua, 3);
   }
   return registered;
 }
 
-// Builds the scene, then runs the finder written out for the scene's console.
+std::vector<std::string> texts(lua_State* lua) {
+  std::vector<std::string> list;
+  const auto count = static_cast<lua_Integer>(lua_rawlen(lua, -1));
+  for (lua_Integer i = 1; i <= count; ++i) {
+    lua_rawgeti(lua, -1, i);
+    list.emplace_back(lua_tostring(lua, -1));
+    lua_pop(lua, 1);
+  }
+  return list;
+}
+
+// Ticks the finder entry: the editor runs the block and assembles what it returns.
+void tick(Lua& lua, int editor, const Script_parts& script, Finder_run& run) {
+  lua_State* state = lua.get();
+  if (luaL_loadbuffer(state, script.lua.data(), script.lua.size(), "=finder") != LUA_OK) {
+    ADD_FAILURE() << lua_tostring(state, -1);
+    return;
+  }
+  if (lua_pcall(state, 0, 1, 0) != LUA_OK) {
+    run.error = lua_tostring(state, -1);
+  } else if (lua_type(state, -1) == LUA_TSTRING) {
+    run.returned = lua_tostring(state, -1);
+    lua.call_editor(editor, "assemble", *run.returned);
+  } else if (!lua_isnil(state, -1)) {
+    ADD_FAILURE() << "the block returned a " << luaL_typename(state, -1);
+  }
+  lua_settop(state, editor);
+}
+
+// Builds the scene, then ticks the finder written out for the scene's console.
 Finder_run run_finder(const Scene& scene) {
   Lua lua;
   lua_State* state = lua.get();
@@ -176,48 +247,72 @@ Finder_run run_finder(const Scene& scene) {
   lua.call(1);
   if (lua_isinteger(state, -1)) run.console_memory = lua_tointeger(state, -1);
   lua_settop(state, editor);
+  if (scene.stale_symbol) {
+    lua_getfield(state, editor, "add_saved_symbol");
+    lua_pushstring(state, "consoleRAM");
+    lua_pushinteger(state, stale_address);
+    lua.call(2);
+    lua_settop(state, editor);
+  }
 
   lua_pushboolean(state, scene.syntaxcheck);
   lua_setglobal(state, "syntaxcheck");
-  const std::string finder = lua_block(tabvox::finder_assembler_script(scene.console, profiles_of(scene.console)));
-  if (luaL_loadbuffer(state, finder.data(), finder.size(), "=finder") != LUA_OK) {
-    ADD_FAILURE() << lua_tostring(state, -1);
-    return run;
-  }
-  if (lua_pcall(state, 0, 0, 0) != LUA_OK) run.error = lua_tostring(state, -1);
+  const Script_parts script = script_parts(tabvox::finder_assembler_script(scene.console, profiles_of(scene.console)));
+  tick(lua, editor, script, run);
+  if (scene.untick) lua.call_editor(editor, "assemble", script.disable);
   lua_settop(state, editor);
 
   if (lua_getglobal(state, "process") == LUA_TSTRING) run.process = lua_tostring(state, -1);
-  lua_getfield(state, editor, "registered");
-  lua.call(0);
+  lua.call_editor(editor, "registered");
   run.registered = registered_symbols(state);
-  lua_getfield(state, editor, "open_lists");
-  lua.call(0);
+  lua.call_editor(editor, "shown");
+  run.shown = texts(state);
+  lua.call_editor(editor, "open_lists");
   run.open_lists = lua_tointeger(state, -1);
   return run;
 }
 
+std::string hex(lua_Integer value) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(value));
+  return text;
+}
+
+// Found: the block hands consoleRAM to the assembler, which registers it where console memory is,
+// never to be saved with the table, in place of any older registration; nothing is shown.
 void expect_found(const Finder_run& run) {
   ASSERT_TRUE(run.console_memory.has_value()) << "the scene has no console memory";
   EXPECT_EQ(run.error, "");
-  EXPECT_EQ(run.registered, (Registered{{"consoleRAM", *run.console_memory}}));
+  EXPECT_EQ(run.shown, std::vector<std::string>{});
+  EXPECT_EQ(run.returned, "define(consoleRAM," + hex(*run.console_memory) + ")\nregistersymbol(consoleRAM)");
+  EXPECT_EQ(run.registered, (Registered{{"consoleRAM", {*run.console_memory, false}}}));
   EXPECT_EQ(run.open_lists, 0) << "a StringList from AOBScan was not destroyed";
 }
 
-// The failure message is for a person: what was wrong and what to do, nothing registered.
-void expect_failure(const Finder_run& run) {
+// What a failure message says, and what it must not: advice that cannot help.
+struct Message_parts {
+  std::vector<std::string> says;
+  std::vector<std::string> never_says;
+};
+
+// The failure is shown in a box and raised as it is; nothing is registered (a symbol an older
+// table saved stays as it was), and the message says what was wrong and what to do.
+void expect_failure(const Finder_run& run, const Message_parts& message, bool stale_symbol) {
   EXPECT_FALSE(run.console_memory.has_value()) << "the scene has console memory to find";
-  EXPECT_EQ(run.registered, Registered{});
+  EXPECT_FALSE(run.returned.has_value()) << *run.returned;
+  EXPECT_NE(run.error, "");
+  EXPECT_EQ(run.shown, std::vector<std::string>{run.error});
+  const Registered before = stale_symbol ? Registered{{"consoleRAM", {stale_address, true}}} : Registered{};
+  EXPECT_EQ(run.registered, before);
   EXPECT_EQ(run.open_lists, 0) << "a StringList from AOBScan was not destroyed";
-  if (!run.process) {
-    EXPECT_NE(run.error.find("not attached to an emulator"), std::string::npos) << run.error;
-    return;
-  }
-  for (const std::string& part : {*run.process, std::string("Start the game"), std::string("MEM_MAPPED"),
-                                  std::string("Duckstation, PCSX-Redux, melonDS"), std::string("profiles file")}) {
+  EXPECT_EQ(run.error.rfind("Find console memory: ", 0), 0u) << run.error;
+  EXPECT_EQ(run.error.find("finder:"), std::string::npos) << "the message carries a place in the script: " << run.error;
+  for (const std::string& part : message.says) {
     EXPECT_NE(run.error.find(part), std::string::npos) << "no \"" << part << "\" in: " << run.error;
   }
-  EXPECT_EQ(run.error.find("finder:"), std::string::npos) << "the message carries a place in the script: " << run.error;
+  for (const std::string& part : message.never_says) {
+    EXPECT_EQ(run.error.find(part), std::string::npos) << "\"" << part << "\" in: " << run.error;
+  }
 }
 
 std::string test_name(std::string text) {
@@ -267,11 +362,12 @@ TEST(SharedExecutable, SevenEpsxeBuildsShareOneExecutable) {
   EXPECT_EQ(sharing, 7);
 }
 
-// Other processes, and the failures.
+// The emulators people run, and the failures.
 struct Scene_case {
   std::string test;
   Scene scene;
   bool found;
+  Message_parts message;  // of a failure
 };
 
 void PrintTo(const Scene_case& value, std::ostream* out) { *out << value.test; }
@@ -279,40 +375,107 @@ void PrintTo(const Scene_case& value, std::ostream* out) { *out << value.test; }
 class Scene_test : public testing::TestWithParam<Scene_case> {};
 
 TEST_P(Scene_test, FindsConsoleMemoryOrSaysWhy) {
-  const Finder_run run = run_finder(GetParam().scene);
-  if (GetParam().found) {
+  const Scene_case& c = GetParam();
+  const Finder_run run = run_finder(c.scene);
+  if (c.found) {
     expect_found(run);
   } else {
-    expect_failure(run);
+    expect_failure(run, c.message, c.scene.stale_symbol);
   }
 }
 
+// The advice of every failure, and the one that helps only where a scan of mapped memory can.
+const std::vector<std::string> start_the_game = {"Start the game in the emulator first, then tick this entry again.",
+                                                 "add it to the profiles file"};
+const std::string mapped_advice = "MEM_MAPPED";
+
+Message_parts general_failure(const std::string& process, bool mapped_helps) {
+  Message_parts parts{{"no "}, {}};
+  parts.says.push_back(" console memory was found in " + process + ". ");
+  parts.says.insert(parts.says.end(), start_the_game.begin(), start_the_game.end());
+  (mapped_helps ? parts.says : parts.never_says).push_back(mapped_advice);
+  return parts;
+}
+
+const Message_parts not_attached{{"the memory editor is not attached to an emulator", "Open the emulator's process first"},
+                                 {mapped_advice}};
+const Message_parts emuhawk{{"EmuHawk.exe", "tick MEM_MAPPED in its scan settings", "Start the game"}, {"profiles file"}};
+
 INSTANTIATE_TEST_SUITE_P(
-    Scenes, Scene_test,
+    Emulators, Scene_test,
     testing::Values(
-        // A current Duckstation, under any executable name, by its RAM export alone.
-        Scene_case{"DuckstationExport", {.name = "duckstation_export", .executable = "duckstation-qt-x64-ReleaseLTCG.exe"}, true},
-        Scene_case{"DuckstationArmExport", {.name = "duckstation_export", .executable = "duckstation-qt-ARM64-ReleaseLTCG.exe"}, true},
-        // An unknown PSX emulator: the scan finds console memory, not the BIOS copy below it.
+        // Duckstation: a current build by its RAM export alone, under any executable name; a build
+        // before the export by its mapped memory, a console memory symbol left saved by an older
+        // table replaced; started without a game, nothing (a BIOS image is no console memory).
+        Scene_case{"Duckstation2026", {.name = "duckstation", .variant = "export"}, true},
+        Scene_case{"DuckstationArm", {.name = "duckstation", .executable = "duckstation-qt-ARM64-ReleaseLTCG.exe",
+                                      .variant = "export"}, true},
+        Scene_case{"Duckstation4800", {.name = "duckstation"}, true},
+        Scene_case{"Duckstation4800AfterAnOlderTable", {.name = "duckstation", .stale_symbol = true}, true},
+        Scene_case{"DuckstationNotBooted", {.name = "duckstation", .variant = "not_booted"}, false,
+                   general_failure("duckstation-qt-x64-ReleaseLTCG.exe", true)},
+        Scene_case{"DuckstationNotBootedAfterAnOlderTable",
+                   {.name = "duckstation", .variant = "not_booted", .stale_symbol = true}, false,
+                   general_failure("duckstation-qt-x64-ReleaseLTCG.exe", true)},
+        Scene_case{"PcsxRedux", {.name = "pcsx_redux"}, true},
+        Scene_case{"PcsxReduxLauncher", {.name = "pcsx_redux_launcher"}, false,
+                   {{"pcsx-redux.exe", "attach the memory editor to pcsx-redux.main"}, {mapped_advice}}},
+        // RetroArch's PSX cores: the mapped view, not a save state's copy in the heap, nor the
+        // BIOS image mapped before console memory.
+        Scene_case{"RetroArchBeetlePsxRunAhead", {.name = "retroarch_beetle_psx"}, true},
+        Scene_case{"RetroArchSwanStation", {.name = "retroarch_swanstation"}, true},
+        Scene_case{"RetroArchPcsxRearmed", {.name = "retroarch_pcsx_rearmed"}, true},
+        Scene_case{"Mednafen132", {.name = "mednafen"}, true},
+        // An unknown PSX emulator: the scan finds console memory, not the BIOS copy below it; inside
+        // mapped memory only when the user has ticked MEM_MAPPED.
         Scene_case{"UnknownEmulatorScanned", {.name = "unknown_psx_emulator"}, true},
-        Scene_case{"UnknownEmulatorMappedScanned", {.name = "unknown_psx_emulator", .mapped = true, .scan_mapped = true}, true},
-        Scene_case{"UnknownEmulatorMappedNotScanned", {.name = "unknown_psx_emulator", .mapped = true}, false},
+        Scene_case{"UnknownEmulatorMappedScanned", {.name = "unknown_psx_emulator", .mapped = true, .scan_mapped = true},
+                   true},
+        Scene_case{"UnknownEmulatorMappedNotScanned", {.name = "unknown_psx_emulator", .mapped = true}, false,
+                   general_failure("newpsx.exe", true)},
+        // melonDS 1.0: its mapped memory, past the pointer 0.9.3 had; without a game, nothing.
+        Scene_case{"Melonds10", {.name = "melonds", .console = "NDS"}, true},
+        Scene_case{"Melonds10NoGame", {.name = "melonds", .console = "NDS", .variant = "no_game"}, false,
+                   general_failure("melonDS.exe", false)},
+        // DeSmuME: the scan, not the ROM image or the emulator's own header copy before main memory.
+        Scene_case{"Desmume0913", {.name = "desmume", .console = "NDS"}, true},
+        Scene_case{"DesmumeNightly", {.name = "desmume", .console = "NDS", .executable = "DeSmuME_0.9.14_x64.exe"}, true},
+        Scene_case{"DesmumeHeaderCopyFirst", {.name = "desmume", .console = "NDS", .variant = "header_copy"}, true},
+        Scene_case{"DesmumeRomImageFirst", {.name = "desmume", .console = "NDS", .variant = "rom_image"}, true},
+        // BizHawk: inside one mapped view; the message says what helps, and it does.
+        Scene_case{"BizhawkPsx", {.name = "bizhawk"}, false, emuhawk},
+        Scene_case{"BizhawkNds", {.name = "bizhawk", .console = "NDS"}, false, emuhawk},
+        Scene_case{"BizhawkPsxMappedScanned", {.name = "bizhawk", .scan_mapped = true}, true},
+        Scene_case{"BizhawkNdsMappedScanned", {.name = "bizhawk", .console = "NDS", .scan_mapped = true}, true},
         // The process name in another letter case than the profile's executable.
-        // (NDS: no scan could find it instead.)
         Scene_case{"ProcessNameInOtherCase",
                    {.name = "own_process", .console = "NDS", .profile_key = "desmume", .executable = "DESMUME_0.9.11_X64.EXE"},
                    true},
-        Scene_case{"NotAttached", {.name = "not_attached"}, false},
-        Scene_case{"NotBooted", {.name = "not_booted"}, false},
+        Scene_case{"NotAttached", {.name = "not_attached"}, false, not_attached},
+        Scene_case{"NotAttachedNds", {.name = "not_attached", .console = "NDS"}, false, not_attached},
+        Scene_case{"ProcessEnded", {.name = "process_ended"}, false, not_attached},
         // Unknown builds of known executables take no wrong place.
-        Scene_case{"UnknownEpsxeBuild", {.name = "unknown_build", .executable = "ePSXe.exe"}, false},
-        Scene_case{"UnknownPcsxBuild", {.name = "unknown_build", .executable = "PCSX.EXE"}, false},
-        Scene_case{"UnknownMelondsBuild", {.name = "unknown_build", .console = "NDS", .executable = "melonDS.exe"}, false},
-        // Another console: a pointer that is still zero is no place.
-        Scene_case{"OtherConsoleNotStarted", {.name = "null_pointer", .console = "GBA", .profile_key = "mgba"}, false}),
+        Scene_case{"UnknownEpsxeBuild", {.name = "unknown_build", .executable = "ePSXe.exe"}, false,
+                   general_failure("ePSXe.exe", true)},
+        Scene_case{"UnknownPcsxBuild", {.name = "unknown_build", .executable = "PCSX.EXE"}, false,
+                   general_failure("PCSX.EXE", true)},
+        Scene_case{"UnknownMelondsBuild", {.name = "unknown_build", .console = "NDS", .executable = "melonDS.exe"}, false,
+                   general_failure("melonDS.exe", false)},
+        // Another console: a pointer that is still zero is no place; no scan could help.
+        Scene_case{"OtherConsoleNotStarted", {.name = "null_pointer", .console = "GBA", .profile_key = "mgba"}, false,
+                   general_failure("mGBA.exe", false)}),
     [](const testing::TestParamInfo<Scene_case>& info) { return info.param.test; });
 
-// While the editor checks the script, the finder looks for nothing and fails for nothing.
+// Unticked, the entry's [DISABLE] takes the symbol away again.
+TEST(Untick, UnregistersConsoleRam) {
+  const Finder_run run = run_finder({.name = "pcsx_redux", .untick = true});
+  EXPECT_EQ(run.error, "");
+  ASSERT_TRUE(run.returned.has_value());
+  EXPECT_EQ(run.registered, Registered{});
+}
+
+// While the editor checks the script, the finder looks for nothing, fails for nothing and shows
+// nothing.
 void PrintTo(const Scene& value, std::ostream* out) { *out << value.name; }
 
 class Syntax_check_test : public testing::TestWithParam<Scene> {};
@@ -320,6 +483,8 @@ class Syntax_check_test : public testing::TestWithParam<Scene> {};
 TEST_P(Syntax_check_test, RegistersNothing) {
   const Finder_run run = run_finder(GetParam());
   EXPECT_EQ(run.error, "");
+  EXPECT_FALSE(run.returned.has_value());
+  EXPECT_EQ(run.shown, std::vector<std::string>{});
   EXPECT_EQ(run.registered, Registered{});
 }
 

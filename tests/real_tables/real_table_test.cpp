@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -361,6 +363,28 @@ TEST_P(Real_table_test, through_any_gives_what_the_direct_conversion_gives) {
         EXPECT_EQ(offset_values(is.offsets), offset_values(was.offsets)) << "line " << expected[i]->GetLineNum();
       }
     }
+  }
+}
+
+std::string file_bytes(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A table for any emulator refreshed, any to any, is saved byte for byte as it was: its finder is
+// already the current one and every entry stays.
+TEST_P(Real_table_test, refreshing_a_table_for_any_changes_nothing) {
+  const tabvox::Profile_list profiles;
+  for (const EMU_ID id : {EPSXE_205, DUCKSTATION, PSXFIN_113, DESMUME_0911_X64, MELONDS_093}) {
+    const std::unique_ptr<Emulator> source(Emulator::get_instance(id));
+    SCOPED_TRACE(testing::Message() << "from " << source->get_label());
+    Emulator* any = profiles.any_for(source->get_console_name());
+    fs::path there = folder / "any.ct";
+    if (!tabvox::convert_file(source.get(), any, RELATIVE, input, there).saved) continue;
+    fs::path refreshed = folder / "refreshed.ct";
+    const tabvox::Job_result refresh = tabvox::convert_file(any, any, RELATIVE, there, refreshed);
+    ASSERT_TRUE(refresh.saved) << refresh.problem();
+    EXPECT_EQ(file_bytes(refreshed), file_bytes(there));
   }
 }
 

@@ -6,6 +6,7 @@
 #include "any/console_ram_text.h"
 #include "any/finder_entry.h"
 #include "rewrite/entry_rewrite.h"
+#include "text/hex_number.h"
 
 namespace tabvox {
 
@@ -22,6 +23,20 @@ Profile_definition any_definition(const std::string& console_name, const std::ve
   return definition;
 }
 
+// An entry of a table for any emulator that is refreshed: it already is what it must be, and
+// stays as it is. It is read as a conversion from any reads it, for the report: a pointer
+// entry's first Offset is its place, a plain entry's consoleRAM terms, and an entry written for
+// one emulator fails as it would there.
+Entry_outcome read_in_place(const Entry_parts& entry, Emulator* source) {
+  if (entry.offsets != nullptr) {
+    return {Entry_outcome::converted, parse_hex(required_text(entry.offsets->FirstChildElement("Offset"))), 0,
+            entry.offsets};
+  }
+  const std::optional<std::int64_t> location = plain_raw_code(entry.address, source);
+  if (!location) return Entry_outcome::left_as_is(Entry_outcome::symbol);
+  return {Entry_outcome::converted, *location, 0, nullptr};
+}
+
 }  // namespace
 
 Any_emulator::Any_emulator(const std::string& console_name, std::vector<const Emulator*> profiles)
@@ -29,10 +44,14 @@ Any_emulator::Any_emulator(const std::string& console_name, std::vector<const Em
 
 Entry_outcome Any_emulator::rewrite(const Entry_parts& entry, Emulator* source, MODE /*mode*/) {
   if (const auto kept = kept_as_is(entry.address, entry.offsets, *source)) return *kept;
+  if (is_any_profile(*source)) return read_in_place(entry, source);
   return rewrite_as_address(entry, source, console_ram_address);
 }
 
-void Any_emulator::remove_own_entries(tinyxml2::XMLDocument& document) const { remove_finder_entries(document); }
+void Any_emulator::remove_own_entries(tinyxml2::XMLDocument& document) const {
+  remove_finder_entries(document);
+  remove_saved_console_ram(document);
+}
 
 void Any_emulator::add_own_entries(tinyxml2::XMLDocument& document) const {
   insert_finder_entry(document, finder_assembler_script(get_console_name(), profiles));

@@ -19,7 +19,9 @@ inline constexpr EMU_ID any_id = static_cast<EMU_ID>(0);
 
 // The target `any` of one console: every entry is written against consoleRAM, a symbol that an
 // entry added at the top of the table registers when it is ticked, by finding console memory in
-// whichever emulator build of the console is running. As a source it reads such tables back.
+// whichever emulator build of the console is running. As a source it reads such tables back. As
+// both it refreshes such a table: the finder entry is replaced by the current one, a consoleRAM
+// symbol an older finder had saved goes, and the entries stay as they are.
 class Any_emulator : public Emulator {
  public:
   // `profiles`: every profile of the console the finder knows, in id order; borrowed, they must
@@ -29,7 +31,8 @@ class Any_emulator : public Emulator {
   tabvox::Entry_outcome rewrite(const tabvox::Entry_parts& entry, Emulator* source, MODE mode) override;
   bool is_static() const override { return false; }
   bool reads_first_offset(MODE /*mode*/) const override { return true; }
-  // Removes the finder entries, which the target adds for its own emulators when it needs one.
+  // Removes the finder entries, which the target adds for its own emulators when it needs one,
+  // and a saved consoleRAM symbol, which no table should hold.
   void remove_own_entries(tinyxml2::XMLDocument& document) const override;
   // Adds the finder entry at the top of the table.
   void add_own_entries(tinyxml2::XMLDocument& document) const override;

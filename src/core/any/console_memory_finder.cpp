@@ -1,5 +1,6 @@
 #include "any/console_memory_finder.h"
 
+#include <cctype>
 #include <cstdio>
 #include <stdexcept>
 #include <string_view>
@@ -14,6 +15,7 @@ extern const std::string_view console_memory_finder_lua;
 namespace {
 
 // The lines of the script that are written over with the table's console and profiles.
+constexpr std::string_view console_start = "local console = ";
 constexpr std::string_view console_line = "local console = nil --[[console]]";
 constexpr std::string_view profiles_line = "local profiles = {} --[[profiles]]";
 
@@ -38,6 +40,32 @@ std::string lua_string(std::string_view text) {
     }
   }
   return literal + "\"";
+}
+
+// The text of the Lua string literal lua_string writes, at the start of `literal`; nothing when
+// it is not one.
+std::optional<std::string> lua_string_text(std::string_view literal) {
+  if (literal.empty() || literal.front() != '"') return std::nullopt;
+  std::string text;
+  for (std::size_t at = 1; at < literal.size(); ++at) {
+    const char c = literal[at];
+    if (c == '"') return text;
+    if (c != '\\') {
+      text += c;
+    } else if (at + 1 < literal.size() && (literal[at + 1] == '"' || literal[at + 1] == '\\')) {
+      text += literal[++at];
+    } else if (at + 3 < literal.size() && std::isdigit(static_cast<unsigned char>(literal[at + 1])) != 0 &&
+               std::isdigit(static_cast<unsigned char>(literal[at + 2])) != 0 &&
+               std::isdigit(static_cast<unsigned char>(literal[at + 3])) != 0) {
+      const int byte = std::stoi(std::string(literal.substr(at + 1, 3)));
+      if (byte > 255) return std::nullopt;
+      text += static_cast<char>(byte);
+      at += 3;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
 }
 
 std::string lua_hex(std::uint64_t value) {
@@ -82,6 +110,16 @@ std::string finder_assembler_script(const std::string& console_name, const std::
   replace_line(lua, profiles_line, "local profiles = {\n" + profile_rows(profiles) + "}");
   if (!lua.empty() && lua.back() != '\n') lua += '\n';
   return "[ENABLE]\n{$lua}\n" + lua + "{$asm}\n[DISABLE]\nunregistersymbol(consoleRAM)\n";
+}
+
+std::optional<std::string> finder_console_name(std::string_view assembler_script) {
+  for (std::size_t at = assembler_script.find(console_start); at != std::string_view::npos;
+       at = assembler_script.find(console_start, at + 1)) {
+    if (at == 0 || assembler_script[at - 1] == '\n') {
+      return lua_string_text(assembler_script.substr(at + console_start.size()));
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace tabvox

@@ -7,7 +7,9 @@
 #include <optional>
 #include <string_view>
 
+#include "any/console_ram_text.h"
 #include "table/entry_walk.h"
+#include "text/address_text.h"
 #include "text/hex_number.h"
 
 namespace tabvox {
@@ -22,6 +24,12 @@ std::string_view text_of(const XMLElement* element) {
   return text == nullptr ? std::string_view() : std::string_view(text);
 }
 
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 bool is_finder_entry(const XMLElement& entry) {
   if (std::strcmp(entry.Name(), "CheatEntry") != 0 || entry.FirstChildElement("AssemblerScript") == nullptr) {
     return false;
@@ -34,8 +42,7 @@ bool is_finder_entry(const XMLElement& entry) {
 }
 
 std::optional<std::uint64_t> id_number(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  text = trimmed(text);
   std::uint64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
@@ -72,6 +79,30 @@ void remove_finder_entries(tinyxml2::XMLDocument& document) {
     XMLElement* next = entry->NextSiblingElement();
     if (is_finder_entry(*entry)) entries->DeleteChild(entry);
     entry = next;
+  }
+}
+
+std::optional<std::string> finder_script(tinyxml2::XMLDocument& document) {
+  const XMLElement* entries = table_entries(document);
+  for (const XMLElement* entry = entries != nullptr ? entries->FirstChildElement() : nullptr; entry != nullptr;
+       entry = entry->NextSiblingElement()) {
+    if (is_finder_entry(*entry)) return std::string(text_of(entry->FirstChildElement("AssemblerScript")));
+  }
+  return std::nullopt;
+}
+
+void remove_saved_console_ram(tinyxml2::XMLDocument& document) {
+  XMLElement* table = document.FirstChildElement("CheatTable");
+  for (XMLElement* symbols = table != nullptr ? table->FirstChildElement("UserdefinedSymbols") : nullptr;
+       symbols != nullptr; symbols = symbols->NextSiblingElement("UserdefinedSymbols")) {
+    XMLElement* symbol = symbols->FirstChildElement("SymbolEntry");
+    while (symbol != nullptr) {
+      XMLElement* next = symbol->NextSiblingElement("SymbolEntry");
+      if (equal_ignoring_case(trimmed(text_of(symbol->FirstChildElement("Name"))), console_ram_symbol)) {
+        symbols->DeleteChild(symbol);
+      }
+      symbol = next;
+    }
   }
 }
 

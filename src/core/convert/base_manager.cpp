@@ -43,6 +43,9 @@ tabvox::Report Base_manager::convert(const std::shared_ptr<tinyxml2::XMLDocument
 
 tabvox::Report Base_manager::converted(tinyxml2::XMLDocument& document, tabvox::Report_builder& report) {
   source->remove_own_entries(document);
+  // What the target adds may be in the table already (a table for any emulator, or a consoleRAM
+  // symbol it must not keep): it goes first, so that it is neither there twice nor reported.
+  if (target != source) target->remove_own_entries(document);
   convert_code(tabvox::table_entries(document), report);
   tabvox::Report result = report.finish(document);
   // A table with failing entries is not saved: it gets nothing more. What is added comes after

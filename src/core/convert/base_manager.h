@@ -16,7 +16,8 @@ class Report_builder;
 }
 
 // Walks a cheat table and has the target profile rewrite every entry, nested ones first; around
-// the walk, the source removes the entries only its tables hold and the target adds its own.
+// the walk, the source and the target remove the entries only their tables hold and the target
+// adds its own.
 // Borrows its profiles; both must outlive it.
 class Base_manager {
  public:

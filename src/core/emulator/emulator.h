@@ -100,9 +100,10 @@ class Emulator {
   // Address: a rewrite to static addresses does.
   virtual bool reads_first_offset(MODE mode) const { return is_static() && mode != RELATIVE; }
 
-  // Steps on the whole table around the walk over its entries. As the source, before the walk,
-  // a profile removes what only tables made for it hold; as the target, after the walk, it adds
-  // what its tables need. The profiles of one emulator build have nothing to do.
+  // Steps on the whole table around the walk over its entries. Before the walk, a profile removes
+  // what only tables made for it hold, as the source and as the target (so that what it adds is
+  // not there twice); as the target, after the walk, it adds what its tables need. The profiles
+  // of one emulator build have nothing to do.
   virtual void remove_own_entries(tinyxml2::XMLDocument& document) const;
   virtual void add_own_entries(tinyxml2::XMLDocument& document) const;
 
