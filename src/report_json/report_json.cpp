@@ -37,6 +37,7 @@ json texts(const Entry_texts& texts) {
 json entry(const Entry_record& record) {
   return {
       {"line", record.line},
+      {"record", or_null(record.record)},
       {"description", or_null(record.description)},
       {"status", status_name(record.status)},
       {"reason", record.status == Entry_status::converted ? json(nullptr) : json(std::string(record.reason))},
@@ -47,7 +48,10 @@ json entry(const Entry_record& record) {
 }
 
 json warning(const Warning& warning) {
-  return {{"kind", kind_name(warning.kind)}, {"line", or_null(warning.line)}, {"message", warning.message}};
+  return {{"kind", kind_name(warning.kind)},
+          {"line", or_null(warning.line)},
+          {"message", warning.message},
+          {"record", or_null(warning.record)}};
 }
 
 json input(const Report_input& in) {
@@ -74,6 +78,7 @@ json input(const Report_input& in) {
         {"warnings", report.warnings.size()}}},
       {"entries", std::move(entries)},
       {"warnings", std::move(warnings)},
+      {"binary_version", or_null(report.binary_version)},
   };
 }
 
