@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <new>
 
+#include "binary_reader.h"
 #include "binary_text.h"
 #include "entry_walk.h"
 #include "table_bytes.h"
@@ -16,7 +17,6 @@ namespace tabvox {
 
 namespace {
 
-constexpr std::string_view magic = "CHEATENGINE";
 constexpr std::uint32_t oldest_version = 6, newest_version = 9;
 // The editor writes its own table version into the document it builds, not the file's.
 constexpr std::string_view document_start =
@@ -50,107 +50,6 @@ std::string_view type_name(std::uint8_t code) {
     case 255: return "Auto Assembler Script";
     default: return "4 Bytes";
   }
-}
-
-// What the field being read belongs to, for messages: the header, a memory record or one of its
-// pointer steps, or a code record.
-struct Place {
-  const char* kind = nullptr;  // "record" or "code record"; nullptr: the header
-  std::uint64_t number = 0;    // from 1
-  std::uint64_t step = 0;      // a pointer step's number, from 1; 0: none
-};
-
-// Reads the file's fields in order, each checked against the bytes left. After the first fault
-// every read gives zero or an empty string, and problem() says what the fault was.
-class Table_reader {
- public:
-  explicit Table_reader(std::string_view bytes) : bytes(bytes) {}
-
-  std::uint8_t u8(const char* field) { return static_cast<std::uint8_t>(number(field, 1)); }
-  std::uint32_t u32(const char* field) { return static_cast<std::uint32_t>(number(field, 4)); }
-  // A string after its count: an i32 (str32), a u32 (str32u) or a u8 (str8).
-  enum class Count { i32, u32, u8 };
-  std::string_view string(const char* field, Count count);
-  // False, with the fault noted, when `count` items of at least `smallest` bytes each cannot fit
-  // in the bytes left; `item` names one ("pointer step").
-  bool holds(std::uint64_t count, std::size_t smallest, const char* item);
-
-  void set_version(std::uint32_t read) { version = read; }
-  void fail(const std::string& what);
-  bool failed() const { return !problem_.empty(); }
-  const std::string& problem() const { return problem_; }
-
-  Place place;
-
- private:
-  std::uint64_t number(const char* field, std::size_t size, bool length_of = false);
-  std::string field_name(const char* field, bool length_of = false) const;
-  std::string past_end(const std::string& what, std::size_t size, std::size_t start) const;
-
-  std::string_view bytes;
-  std::size_t at = magic.size();
-  std::optional<std::uint32_t> version;
-  std::string problem_;
-};
-
-std::string Table_reader::field_name(const char* field, bool length_of) const {
-  std::string name = std::string(length_of ? "the length of the " : "the ") + field;
-  if (place.step > 0) name += " of pointer step " + std::to_string(place.step);
-  if (place.kind != nullptr) name += std::string(" of ") + place.kind + " " + std::to_string(place.number);
-  return name;
-}
-
-std::string Table_reader::past_end(const std::string& what, std::size_t size, std::size_t start) const {
-  return what + " (" + std::to_string(size) + (size == 1 ? " byte" : " bytes") + " at byte " + std::to_string(start) +
-         ") runs past the end of the file (" + std::to_string(bytes.size()) + " bytes)";
-}
-
-void Table_reader::fail(const std::string& what) {
-  if (failed()) return;
-  problem_ = "an old binary table" + (version ? " (version " + std::to_string(*version) + ")" : std::string()) +
-             ", cut short or damaged: " + what;
-}
-
-std::uint64_t Table_reader::number(const char* field, std::size_t size, bool length_of) {
-  if (failed()) return 0;
-  if (bytes.size() - at < size) {
-    fail(past_end(field_name(field, length_of), size, at));
-    return 0;
-  }
-  std::uint64_t value = 0;
-  for (std::size_t i = 0; i < size; ++i) value |= std::uint64_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
-  at += size;
-  return value;
-}
-
-std::string_view Table_reader::string(const char* field, Count count) {
-  const std::size_t count_at = at;
-  const std::uint64_t length = number(field, count == Count::u8 ? 1 : 4, true);
-  if (failed()) return {};
-  if (count == Count::i32 && length > INT32_MAX) {
-    fail(field_name(field) + " at byte " + std::to_string(count_at) + " has a negative length (" +
-         std::to_string(static_cast<std::int64_t>(length) - (std::int64_t{1} << 32)) + ")");
-    return {};
-  }
-  if (bytes.size() - at < length) {
-    fail(past_end(field_name(field), static_cast<std::size_t>(length), at));
-    return {};
-  }
-  const std::string_view text = bytes.substr(at, static_cast<std::size_t>(length));
-  at += static_cast<std::size_t>(length);
-  return text;
-}
-
-bool Table_reader::holds(std::uint64_t count, std::size_t smallest, const char* item) {
-  if (failed()) return false;
-  if (count > (bytes.size() - at) / smallest) {
-    const std::string owner =
-        place.kind != nullptr ? std::string(place.kind) + " " + std::to_string(place.number) : std::string("the table");
-    fail(owner + " counts " + std::to_string(count) + " " + item + (count == 1 ? "" : "s") + " at byte " +
-         std::to_string(at - 4) +
-         ", more than the " + std::to_string(bytes.size() - at) + " bytes after the count can hold");
-  }
-  return !failed();
 }
 
 // A document built as text, two spaces an indentation level, as the editor's own XML looks.
@@ -209,11 +108,11 @@ std::string address_of(std::uint32_t address, std::string_view text, bool from_s
   return from_step ? utf8_or_replacement(text) : utf8_or_question_mark(text);
 }
 
-void read_memory_record(Table_reader& in, std::uint32_t number, Entry_lists& lists) {
+void read_memory_record(Binary_reader& in, std::uint32_t number, Entry_lists& lists) {
   in.place = {"record", number};
-  const std::string_view description = in.string("description", Table_reader::Count::i32);
+  const std::string_view description = in.string("description", Binary_reader::Count::i32);
   const std::uint32_t address = in.u32("address");
-  const std::string_view address_text = in.string("address text", Table_reader::Count::i32);
+  const std::string_view address_text = in.string("address text", Binary_reader::Count::i32);
   const std::uint8_t type = in.u8("type");
   const std::uint8_t unicode = in.u8("unicode flag");
   const std::uint8_t bit = in.u8("bit");
@@ -230,12 +129,12 @@ void read_memory_record(Table_reader& in, std::uint32_t number, Entry_lists& lis
     in.place.step = step;
     const std::uint32_t base = in.u32("address");
     offsets.push_back(in.u32("offset"));
-    const std::string_view base_text = in.string("address text", Table_reader::Count::u32);
+    const std::string_view base_text = in.string("address text", Binary_reader::Count::u32);
     // The steps run from the last level to the base: only the last one's address counts.
     if (step == steps) address_value = address_of(base, base_text, true);
   }
   in.place.step = 0;
-  const std::string_view script = in.string("script", Table_reader::Count::i32);
+  const std::string_view script = in.string("script", Binary_reader::Count::i32);
   if (in.failed()) return;
   if (steps == 0) address_value = address_of(address, address_text, false);
 
@@ -271,15 +170,15 @@ void code_bytes(Xml_text& out, int depth, std::string_view name, std::string_vie
   out.close(depth, name);
 }
 
-void read_code_record(Table_reader& in, std::uint32_t number, std::string& xml) {
+void read_code_record(Binary_reader& in, std::uint32_t number, std::string& xml) {
   in.place = {"code record", number};
   const std::uint32_t address = in.u32("address");
-  const std::string_view module = in.string("module name", Table_reader::Count::u8);
+  const std::string_view module = in.string("module name", Binary_reader::Count::u8);
   const std::uint32_t offset = in.u32("module offset");
-  const std::string_view before = in.string("bytes before the code", Table_reader::Count::u8);
-  const std::string_view actual = in.string("code bytes", Table_reader::Count::u8);
-  const std::string_view after = in.string("bytes after the code", Table_reader::Count::u8);
-  const std::string_view description = in.string("description", Table_reader::Count::u8);
+  const std::string_view before = in.string("bytes before the code", Binary_reader::Count::u8);
+  const std::string_view actual = in.string("code bytes", Binary_reader::Count::u8);
+  const std::string_view after = in.string("bytes after the code", Binary_reader::Count::u8);
+  const std::string_view description = in.string("description", Binary_reader::Count::u8);
   if (in.failed()) return;
   Xml_text out(xml);
   out.open(2, "CodeEntry");
@@ -337,10 +236,10 @@ std::uint32_t from_user_data(const void* data) {
 
 }  // namespace
 
-bool is_binary_table(std::string_view bytes) { return bytes.starts_with(magic); }
+bool is_binary_table(std::string_view bytes) { return bytes.starts_with(binary_table_magic); }
 
 std::string read_binary_table(std::string_view bytes, Binary_table& table) {
-  Table_reader in(bytes);
+  Binary_reader in(bytes);
   table.version = in.u32("version");
   if (in.failed()) return in.problem();
   if (std::string refusal = version_refusal(table.version); !refusal.empty()) return refusal;
