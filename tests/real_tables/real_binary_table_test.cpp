@@ -214,6 +214,14 @@ TEST(RealBinaryTable, JsonReportNamesRecords) {
     break;
   }
   EXPECT_TRUE(outside_memory);
+
+  // The XML beside it has lines, and its report none of these keys.
+  run.result = tabvox::convert_file(source.get(), target.get(), RELATIVE, data("90-synthetic-v8-rules.xml"), output,
+                                    {tabvox::Save_mode::dry_run, false, {}});
+  const nlohmann::json xml = nlohmann::json::parse(tabvox::json_report({run})).at("inputs").at(0);
+  EXPECT_FALSE(xml.contains("binary_version"));
+  EXPECT_FALSE(xml.at("entries").at(0).contains("record"));
+  EXPECT_FALSE(xml.at("warnings").at(0).contains("record"));
 }
 
 }  // namespace
