@@ -60,8 +60,8 @@ bool Binary_reader::holds(std::uint64_t count, std::size_t smallest, const char*
     const std::string owner =
         place.kind != nullptr ? std::string(place.kind) + " " + std::to_string(place.number) : std::string("the table");
     fail(owner + " counts " + std::to_string(count) + " " + item + (count == 1 ? "" : "s") + " at byte " +
-         std::to_string(at - 4) +
-         ", more than the " + std::to_string(bytes.size() - at) + " bytes after the count can hold");
+         std::to_string(at - 4) + ", more than the " + std::to_string(bytes.size() - at) +
+         " bytes after the count can hold");
   }
   return !failed();
 }

@@ -88,7 +88,9 @@ std::string utf8_or_question_mark(std::string_view bytes) {
     }
     const auto claimed = static_cast<std::size_t>(std::countl_one(lead));
     std::size_t size = 1;
-    while (size < claimed && at + size < bytes.size() && continues(static_cast<unsigned char>(bytes[at + size]))) ++size;
+    while (size < claimed && at + size < bytes.size() && continues(static_cast<unsigned char>(bytes[at + size]))) {
+      ++size;
+    }
     if (size == claimed && accepted_claim(bytes, at, size)) {
       text.append(bytes.substr(at, size));
     } else {

@@ -55,11 +55,13 @@ std::string counted(std::size_t n, const char* one, const char* many) {
 std::string report_text(const Report& report) {
   // A table read from an old binary table has no lines: its entries go by their records.
   const bool by_record = report.binary_version.has_value();
-  std::string text = (by_record ? "record  " : "line  ") + padded("description", description_width) + "  before → after\n";
+  std::string text =
+      (by_record ? "record  " : "line  ") + padded("description", description_width) + "  before → after\n";
   for (const Entry_record& record : report.entries) {
-    const std::string place = by_record ? (record.record ? std::to_string(*record.record) : "") : std::to_string(record.line);
-    text += right_aligned(place, by_record ? 6 : 4) + "  " + padded(excerpt(record.description.value_or("")), description_width) +
-            "  " + outcome(record) + "\n";
+    const std::string place =
+        by_record ? (record.record ? std::to_string(*record.record) : "") : std::to_string(record.line);
+    text += right_aligned(place, by_record ? 6 : 4) + "  " +
+            padded(excerpt(record.description.value_or("")), description_width) + "  " + outcome(record) + "\n";
   }
   if (!report.warnings.empty()) text += "warnings:\n";
   for (const Warning& warning : report.warnings) {

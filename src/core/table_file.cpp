@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "file_system.h"
 #include "binary_table.h"
+#include "file_system.h"
 #include "path_text.h"
 #include "table_bytes.h"
 #include "table_check.h"

@@ -49,14 +49,16 @@ const std::string full_table = binary_table_bytes(
 const std::string damaged = "an old binary table (version 9), cut short or damaged: ";
 
 const Refusal_case refusal_cases[] = {
-    {"version_5", header(5) + std::string(8, '\0'), "an old binary table (version 5) that the memory editor cannot open either"},
+    {"version_5", header(5) + std::string(8, '\0'),
+     "an old binary table (version 5) that the memory editor cannot open either"},
     {"version_0", header(0), "an old binary table (version 0) that the memory editor cannot open either"},
     {"version_10", header(10) + std::string(8, '\0'),
      "a binary table of an unknown version (10): only versions 6 to 9 can be read"},
     {"only_the_header", "CHEATENGINE",
      "an old binary table, cut short or damaged: the version (4 bytes at byte 11) runs past the end of the file "
      "(11 bytes)"},
-    {"no_record_count", header(9), damaged + "the number of records (4 bytes at byte 15) runs past the end of the file (15 bytes)"},
+    {"no_record_count", header(9),
+     damaged + "the number of records (4 bytes at byte 15) runs past the end of the file (15 bytes)"},
     {"no_code_record_count", header(9) + std::string(4, '\0'),
      damaged + "the number of code records (4 bytes at byte 19) runs past the end of the file (19 bytes)"},
     {"cut_in_the_first_record", full_table.substr(0, 24),

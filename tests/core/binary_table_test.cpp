@@ -79,13 +79,20 @@ const Entry_case entry_cases[] = {
     {"address_text_wins_over_the_address", {}, "HP", "ePSXe.exe+6B0790", "4 Bytes", {}},
     {"lower_case_text_is_kept", with({}, [](Binary_record& r) { r.address_text = "ePSXe.exe+6D430a"; }), "HP",
      "ePSXe.exe+6D430a", "4 Bytes", {}},
-    {"no_text_gives_eight_hexadecimal_digits", with({}, [](Binary_record& r) { r.address_text.clear(); r.address = 0xAB0A; }),
-     "HP", "0000AB0A", "4 Bytes", {}},
+    {"no_text_gives_eight_hexadecimal_digits",
+     with({}, [](Binary_record& r) { r.address_text.clear(); r.address = 0xAB0A; }), "HP", "0000AB0A", "4 Bytes", {}},
     {"strings_end_at_their_first_nul",
-     with({}, [](Binary_record& r) { r.description = std::string("Plain\0cut here", 14); r.address_text = std::string("\0x", 2); }),
+     with({},
+          [](Binary_record& r) {
+            r.description = std::string("Plain\0cut here", 14);
+            r.address_text = std::string("\0x", 2);
+          }),
      "Plain", "00AB0790", "4 Bytes", {}},
     {"pointer_base_is_the_last_steps_text",
-     with({}, [](Binary_record& r) { r.steps = {{0x00A82020, 0x1C, ""}, {0x00A82020, 0x10, "ignored+10"}, {0, 8, "ePSXe.exe+682020"}}; }),
+     with({},
+          [](Binary_record& r) {
+            r.steps = {{0x00A82020, 0x1C, ""}, {0x00A82020, 0x10, "ignored+10"}, {0, 8, "ePSXe.exe+682020"}};
+          }),
      "HP", "ePSXe.exe+682020", "4 Bytes", {"1C", "10", "8"}},
     {"pointer_without_base_text_gives_its_address",
      with({}, [](Binary_record& r) { r.steps = {{0, 0xFFFFFFF0, ""}, {0x00A82020, 0, ""}}; }), "HP", "00A82020",
