@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "binary_table_bytes.h"
 #include "convert/conversion_job.h"
 #include "report/report_text.h"
 #include "temp_folder.h"
@@ -65,13 +66,24 @@ const std::string plain_and_pointer =
     "    <CheatEntry><Address>\"ePSXe.exe\"+A8C0F0</Address><Offsets><Offset>4</Offset></Offsets></CheatEntry>\n"
     "  </CheatEntries>\n</CheatTable>\n";
 
+// An old binary table with a plain and a pointer record.
+std::string binary_table() {
+  tabvox::testing::Binary_record gold, pointer;
+  gold.address_text = "00D9C8A4";
+  pointer.address_text.clear();
+  pointer.steps = {{0, 4, "\"ePSXe.exe\"+A8C0F0"}};
+  return tabvox::testing::binary_table_bytes({9, {gold, pointer}, {}, ""});
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Tables, BytesJob,
     testing::Values(Bytes_case{"static", plain_and_pointer, EPSXE_202, STATIC, true},
                     Bytes_case{"relative", plain_and_pointer, DUCKSTATION, RELATIVE, true},
                     Bytes_case{"empty", "", DUCKSTATION, RELATIVE, false},
                     Bytes_case{"malformed", "<CheatTable>\n<CheatEntries>\n</CheatTable>", DUCKSTATION, RELATIVE, false},
-                    Bytes_case{"utf16", std::string("\xFF\xFE<\0C\0", 6), DUCKSTATION, RELATIVE, false}),
+                    Bytes_case{"utf16", std::string("\xFF\xFE<\0C\0", 6), DUCKSTATION, RELATIVE, false},
+                    Bytes_case{"binary", binary_table(), DUCKSTATION, RELATIVE, true},
+                    Bytes_case{"binary_cut_short", binary_table().substr(0, 60), DUCKSTATION, RELATIVE, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BytesJobFailures, AreReportedAsTheFileJobReportsThem) {

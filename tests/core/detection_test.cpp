@@ -95,6 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ParentRelativeAndSymbolEntriesTakeNoPart",
              plain("0094C120") + plain("+10") + plain("-8") + plain("baseRAMAddr+100"), {"epsxe202", "epsxe170"}, 1,
              1},
+        Case{"ScriptEntriesTakeNoPart",
+             plain("0094C120") +
+                 "<CheatEntry><Address>00000000</Address><VariableType>Auto Assembler Script</VariableType></CheatEntry>",
+             {"epsxe202", "epsxe170"}, 1, 1},
         Case{"UnreadableAddressTakesPartAndFitsNone", plain("0094C120") + plain("?zz") + plain(""),
              {"epsxe202", "epsxe170"}, 1, 3},
         Case{"EveryPointerEntryTakesPart", plain("0094C120") + pointer("other.exe+10") + pointer("+4"),

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "binary_table_bytes.h"
 #include "convert/base_manager.h"
 #include "report/report_text.h"
+#include "table/table_bytes.h"
 #include "xml_support.h"
 
 namespace {
@@ -14,6 +16,7 @@ using tabvox::Entry_status;
 using tabvox::Report;
 using tabvox::test::parse;
 using tabvox::test::profile;
+using tinyxml2::XMLDocument;
 
 Report report_of(const std::string& xml, EMU_ID source_id = EPSXE_205, EMU_ID target_id = DUCKSTATION,
                  MODE mode = STATIC) {
@@ -64,6 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Entry_status::converted, "", std::nullopt},
         Record_case{"NoAddress", "<Description>group</Description>", Entry_status::unchanged, "no-address",
                     std::nullopt},
+        // The Address an old binary table gives a script entry is never read.
+        Record_case{"ScriptEntry",
+                    "<Address>00000000</Address><VariableType>Auto Assembler Script</VariableType>"
+                    "<AssemblerScript>[ENABLE]</AssemblerScript>",
+                    Entry_status::unchanged, "no-address", std::nullopt},
         Record_case{"ParentRelative", "<Address>+10</Address>", Entry_status::unchanged, "parent-relative",
                     std::nullopt},
         Record_case{"Symbol", "<Address>baseRAMAddr+1CE758</Address>", Entry_status::unchanged, "symbol",
@@ -155,6 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
         Warning_case{"EntryScript",
                      table(entry("<AssemblerScript>[ENABLE]</AssemblerScript>")), {{"script", 2}},
                      "Auto Assembler script"},
+        // Every entry of an old binary table has an AssemblerScript element, most of them empty.
+        Warning_case{"EmptyEntryScript", table(inside + entry("<AssemblerScript/>") + entry("<AssemblerScript>\r\n</AssemblerScript>")),
+                     {}, ""},
         Warning_case{"TableScript",
                      "<CheatTable><CheatEntries>" + inside + "</CheatEntries><LuaScript>x</LuaScript></CheatTable>",
                      {{"script", std::nullopt}}, "Lua script"},
@@ -188,6 +199,40 @@ TEST(ReportText, ShowsEveryEntryTheWarningsAndTheSummary) {
             "warnings:\n"
             "  line 5    outside-memory  location -D12020 is outside the console's memory (0 to 1FFFFF)\n"
             "2 entries converted, 1 left as they are, 1 failed, 1 warning.\n");
+}
+
+// An old binary table has no lines: its entries and their warnings go by their records, also
+// in a copy of the report, and the text says the table was binary.
+TEST(ReportText, NamesTheEntriesOfAnOldBinaryTableByTheirRecords) {
+  using tabvox::testing::Binary_record;
+  Binary_record grouped, failing, outside;
+  grouped.description = "Gold";
+  grouped.group = 1;
+  grouped.address_text = "00D12120";
+  failing.description = "Hero MP";
+  failing.address_text = "?zz";
+  outside.description = "";
+  outside.address_text = "0";
+  XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+  ASSERT_EQ(tabvox::parse_table(document, tabvox::testing::binary_table_bytes({6, {grouped, failing, outside}, {}, ""})), "");
+  const auto source = profile(EPSXE_205);
+  const auto target = profile(DUCKSTATION);
+  const Report report = Base_manager(source.get(), target.get(), STATIC).convert(&document);
+  EXPECT_EQ(report.binary_version, 6u);
+  for (const Report& shown : {report, report.standalone()}) {
+    EXPECT_EQ(tabvox::report_text(shown),
+              "record  description                       before → after\n"
+              "     2  Hero MP                           failed: Address \"?zz\": not a hexadecimal number\n"
+              "     3                                    0 → \"duckstation-qt-x64-ReleaseLTCG.exe\"+6D16D8 "
+              "[FFFFFFFFFF2EDFE0]\n"
+              "        Group 1                           unchanged (no-address)\n"
+              "     1  Gold                              00D12120 → \"duckstation-qt-x64-ReleaseLTCG.exe\"+6D16D8 [100]\n"
+              "warnings:\n"
+              "  record 3  outside-memory  location -D12020 is outside the console's memory (0 to 1FFFFF)\n"
+              "it was an old binary table (version 6); the converted table is XML\n"
+              "2 entries converted, 1 left as they are, 1 failed, 1 warning.\n");
+    EXPECT_EQ(tabvox::failed_entries_text(shown, 10), "record 2, entry \"Hero MP\": Address \"?zz\": not a hexadecimal number");
+  }
 }
 
 TEST(ReportText, ListsAtMostTheFirstFailedEntries) {

@@ -1,5 +1,6 @@
 // Bytes to a converted document and back to text, as the job does it: byte 0 picks the source
-// profile, byte 1 a target of the same console or any, byte 2 the output style; the rest is the table.
+// profile, byte 1 a target of the same console or any, byte 2 the output style; the rest is the table,
+// XML or an old binary table (the seeds hold both).
 // A conversion may refuse entries, but each refusal must say why, and it must never
 // turn a document that prints as readable XML into one that does not (except by reaching the
 // reader's depth limit: a rewrite adds Offsets below the deepest entry). A document that does
@@ -13,6 +14,7 @@
 
 #include "convert/conversion_job.h"
 #include "fuzz_profiles.h"
+#include "table/binary_table.h"
 #include "table/loaded_table.h"
 #include "table/table_bytes.h"
 
@@ -49,7 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string_view bytes(reinterpret_cast<const char*>(data + header_size), size - header_size);
   tabvox::Loaded_table table = tabvox::Loaded_table::from_bytes(bytes, "fuzzed");
-  if (!table.loaded()) return 0;
+  if (!table.loaded()) {
+    // An old binary table that reads is always XML the loader takes.
+    tabvox::Binary_table binary;
+    if (tabvox::is_binary_table(bytes) && tabvox::read_binary_table(bytes, binary).empty()) std::abort();
+    return 0;
+  }
+  if (table.binary_version().has_value() != tabvox::is_binary_table(bytes)) std::abort();
   const bool readable_before = prints_readable_xml(table.document());
   if (converts(table, source, target, mode) && readable_before && !prints_readable_xml(table.document())) std::abort();
   return 0;

@@ -38,6 +38,20 @@ std::string_view kind_name(Warning_kind kind) {
   return "";
 }
 
+namespace {
+
+std::string place_text(std::optional<int> line, std::optional<std::uint32_t> record) {
+  if (record) return "record " + std::to_string(*record);
+  if (line && *line > 0) return "line " + std::to_string(*line);
+  return "";
+}
+
+}  // namespace
+
+std::string place_text(const Entry_record& record) { return place_text(record.line, record.record); }
+
+std::string place_text(const Warning& warning) { return place_text(warning.line, warning.record); }
+
 std::string location_text(std::int64_t location) {
   // Negated in unsigned arithmetic, so that the most negative value prints too.
   const auto magnitude = static_cast<std::uint64_t>(location);

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // What a conversion did to every entry of a table, and what a person should know about the
@@ -25,7 +26,10 @@ struct Entry_texts {
 // One entry as a view shows it. Its texts are valid as long as a Report holding it (or a copy of
 // that report) lives.
 struct Entry_record {
-  int line = 0;                                 // line of the CheatEntry start tag
+  int line = 0;  // line of the CheatEntry start tag; 0 in a table read from an old binary table
+  // In a table read from an old binary table, which has no lines: the number of the memory record
+  // the entry was made from, from 1 (none for a group's entry, which has no record).
+  std::optional<std::uint32_t> record;
   std::optional<std::string_view> description;  // as the memory editor shows it: without its surrounding quotes
   Entry_status status = Entry_status::unchanged;
   std::string_view reason;  // unchanged: "no-address", "parent-relative" or "symbol"; failed: what was wrong
@@ -102,9 +106,15 @@ enum class Warning_kind : std::uint8_t {
 };
 
 struct Warning {
+  Warning() = default;
+  Warning(Warning_kind kind, std::optional<int> line, std::string message,
+          std::optional<std::uint32_t> record = std::nullopt)
+      : kind(kind), line(line), message(std::move(message)), record(record) {}
+
   Warning_kind kind{};
   std::optional<int> line;  // the entry's line; none for what concerns the whole table
   std::string message;
+  std::optional<std::uint32_t> record;  // instead of the line, the entry's record in an old binary table
 };
 
 struct Report {
@@ -113,6 +123,8 @@ struct Report {
   // Converted entries whose place in console memory is known, and those of them outside it.
   std::size_t located_entries = 0;
   std::size_t entries_outside_memory = 0;
+  // The table was read from an old binary table of this version: the converted one is XML.
+  std::optional<std::uint32_t> binary_version;
 
   std::size_t count(Entry_status status) const { return entries.count(status); }
   // Most converted entries lie outside console memory: the table was made for another emulator.
@@ -125,6 +137,11 @@ struct Report {
 // Stable names, as the JSON report and the text table write them.
 std::string_view status_name(Entry_status status);
 std::string_view kind_name(Warning_kind kind);
+
+// Where an entry stands, for messages: "line 12", or "record 12" in a table read from an old
+// binary table; "" when it has neither (a group's entry there, or a warning about the whole table).
+std::string place_text(const Entry_record& record);
+std::string place_text(const Warning& warning);
 
 // Upper-case hexadecimal with a '-' sign when negative: "1F00", "-20".
 std::string location_text(std::int64_t location);

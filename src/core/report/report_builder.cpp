@@ -6,6 +6,7 @@
 
 #include "report/module_warning.h"
 #include "rewrite/entry_error.h"
+#include "table/binary_table.h"
 #include "text/address_text.h"
 
 namespace tabvox {
@@ -83,7 +84,8 @@ std::size_t Report_builder::take_current() {
 }
 
 void Report_builder::warn_about(std::size_t trace, Warning_kind kind, std::string message) {
-  entry_warnings.emplace_back(trace, Warning{kind, notes.traces[trace].entry->GetLineNum(), std::move(message)});
+  const Entry_place place = place_of(*notes.traces[trace].entry);
+  entry_warnings.emplace_back(trace, Warning{kind, place.line, std::move(message), place.record});
 }
 
 void Report_builder::converted(const Entry_outcome& outcome) {
@@ -132,6 +134,7 @@ Report Report_builder::finish(const tinyxml2::XMLDocument& document) {
   Report report;
   for (auto& [trace, warning] : entry_warnings) report.warnings.push_back(std::move(warning));
 
+  report.binary_version = binary_version(document);
   report.located_entries = located;
   report.entries_outside_memory = outside_memory;
   if (report.does_not_fit()) {

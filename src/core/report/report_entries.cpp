@@ -2,6 +2,8 @@
 
 #include <tinyxml2.h>
 
+#include "table/binary_table.h"
+
 namespace tabvox {
 
 using tinyxml2::XMLElement;
@@ -45,7 +47,9 @@ Entry_record Document_entries::record(std::size_t index) const {
   const Entry_trace& trace = notes.traces[index];
   const Const_entry_parts now = parts_of(trace.entry);
   Entry_record record;
-  record.line = trace.entry->GetLineNum();
+  const Entry_place place = place_of(*trace.entry);
+  record.line = place.line.value_or(0);
+  record.record = place.record;
   record.description = description_view(now.description);
   record.status = trace.status;
   record.before.offsets = texts_of(trace.offsets_before);

@@ -34,8 +34,11 @@ json texts(const Entry_texts& texts) {
   return {{"address", or_null(texts.address)}, {"offsets", std::move(offsets)}};
 }
 
-json entry(const Entry_record& record) {
-  return {
+// An old binary table has no lines: its entries and their warnings also name their records
+// (null for a group's own entry), and its input names its version. An XML table's report has
+// none of these keys.
+json entry(const Entry_record& record, bool binary) {
+  json shown = {
       {"line", record.line},
       {"description", or_null(record.description)},
       {"status", status_name(record.status)},
@@ -44,20 +47,25 @@ json entry(const Entry_record& record) {
       {"after", record.after ? texts(*record.after) : json(nullptr)},
       {"location", record.location ? json(location_text(*record.location)) : json(nullptr)},
   };
+  if (binary) shown["record"] = or_null(record.record);
+  return shown;
 }
 
-json warning(const Warning& warning) {
-  return {{"kind", kind_name(warning.kind)}, {"line", or_null(warning.line)}, {"message", warning.message}};
+json warning(const Warning& warning, bool binary) {
+  json shown = {{"kind", kind_name(warning.kind)}, {"line", or_null(warning.line)}, {"message", warning.message}};
+  if (binary) shown["record"] = or_null(warning.record);
+  return shown;
 }
 
 json input(const Report_input& in) {
   const Report& report = in.result.report;
+  const bool binary = report.binary_version.has_value();
   json entries = json::array();
-  for (const Entry_record& record : report.entries) entries.push_back(entry(record));
+  for (const Entry_record& record : report.entries) entries.push_back(entry(record, binary));
   json warnings = json::array();
-  for (const Warning& w : report.warnings) warnings.push_back(warning(w));
+  for (const Warning& w : report.warnings) warnings.push_back(warning(w, binary));
   const std::optional<Job_failure>& failure = in.result.failure;
-  return {
+  json shown = {
       {"input", in.input},
       {"output", or_null(in.output)},
       {"saved", in.result.saved},
@@ -75,6 +83,8 @@ json input(const Report_input& in) {
       {"entries", std::move(entries)},
       {"warnings", std::move(warnings)},
   };
+  if (binary) shown["binary_version"] = *report.binary_version;
+  return shown;
 }
 
 }  // namespace

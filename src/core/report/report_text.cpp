@@ -53,18 +53,29 @@ std::string counted(std::size_t n, const char* one, const char* many) {
 }  // namespace
 
 std::string report_text(const Report& report) {
-  std::string text = "line  " + padded("description", description_width) + "  before → after\n";
+  // A table read from an old binary table has no lines: its entries go by their records.
+  const bool by_record = report.binary_version.has_value();
+  std::string text =
+      (by_record ? "record  " : "line  ") + padded("description", description_width) + "  before → after\n";
   for (const Entry_record& record : report.entries) {
-    text += right_aligned(std::to_string(record.line), 4) + "  " +
-            padded(excerpt(record.description.value_or("")), description_width) +
-            "  " + outcome(record) + "\n";
+    const std::string place =
+        by_record ? (record.record ? std::to_string(*record.record) : "") : std::to_string(record.line);
+    text += right_aligned(place, by_record ? 6 : 4) + "  " +
+            padded(excerpt(record.description.value_or("")), description_width) + "  " + outcome(record) + "\n";
   }
   if (!report.warnings.empty()) text += "warnings:\n";
   for (const Warning& warning : report.warnings) {
-    const std::string where = warning.line ? "line " + std::to_string(*warning.line) : "";
-    text += "  " + padded(where, 10) + padded(std::string(kind_name(warning.kind)), 16) + warning.message + "\n";
+    text += "  " + padded(place_text(warning), 10) + padded(std::string(kind_name(warning.kind)), 16) + warning.message +
+            "\n";
   }
+  if (by_record) text += format_change_text(report) + "\n";
   return text + summary_text(report) + "\n";
+}
+
+std::string format_change_text(const Report& report) {
+  if (!report.binary_version) return "";
+  return "it was an old binary table (version " + std::to_string(*report.binary_version) +
+         "); the converted table is XML";
 }
 
 std::string summary_text(const Report& report) {
@@ -77,9 +88,11 @@ std::string summary_text(const Report& report) {
 }
 
 std::string failed_entry_text(const Entry_record& record) {
-  std::string text = "line " + std::to_string(record.line);
-  if (record.description && !record.description->empty()) text += ", entry \"" + excerpt(*record.description) + "\"";
-  return text + ": " + std::string(record.reason);
+  std::string text = place_text(record);
+  if (record.description && !record.description->empty()) {
+    text += (text.empty() ? "entry \"" : ", entry \"") + excerpt(*record.description) + "\"";
+  }
+  return (text.empty() ? "an entry" : text) + ": " + std::string(record.reason);
 }
 
 std::string failed_entries_text(const Report& report, std::size_t most) {

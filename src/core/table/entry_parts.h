@@ -13,10 +13,10 @@ template <typename Element>
 struct Parts_of_entry {
   Element* entry = nullptr;
   Element* description = nullptr;
-  Element* address = nullptr;
+  Element* address = nullptr;  // none for an Auto Assembler script entry, which has no location
   Element* offsets = nullptr;
   Element* entries = nullptr;  // its nested CheatEntries
-  bool has_script = false;
+  bool has_script = false;     // an AssemblerScript with text
 };
 
 using Entry_parts = Parts_of_entry<tinyxml2::XMLElement>;

@@ -4,6 +4,7 @@
 
 #include <cassert>
 
+#include "table/binary_table.h"
 #include "table/table_bytes.h"
 #include "table/table_file.h"
 
@@ -27,6 +28,8 @@ Loaded_table Loaded_table::from_bytes(std::string_view bytes, const std::filesys
   table.problem_ = parse_table(*table.document_, bytes);
   return table;
 }
+
+std::optional<std::uint32_t> Loaded_table::binary_version() const { return tabvox::binary_version(*document_); }
 
 const Detection& Loaded_table::detection(const std::vector<Emulator*>& profiles) {
   assert(loaded() && (!converted_ || detection_));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -46,6 +47,10 @@ class Loaded_table {
   const std::shared_ptr<tinyxml2::XMLDocument>& shared_document() const { return document_; }
   bool converted() const { return converted_; }
   void mark_converted() { converted_ = true; }
+
+  // The version of the old binary table the document was read from, which a save writes as XML;
+  // none for an XML table.
+  std::optional<std::uint32_t> binary_version() const;
 
  private:
   explicit Loaded_table(std::filesystem::path path);

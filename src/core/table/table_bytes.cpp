@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "table/binary_table.h"
 #include "table/table_check.h"
 #include "table/table_printer.h"
 
@@ -13,6 +14,7 @@ using tinyxml2::XMLDocument;
 
 std::string parse_table(XMLDocument& document, std::string_view bytes) {
   if (std::string refusal = size_refusal(bytes.size()); !refusal.empty()) return refusal;
+  if (is_binary_table(bytes)) return parse_binary_table(document, bytes);
   Byte_check check;
   check.take(bytes);
   if (std::string refusal = check.finish(); !refusal.empty()) return refusal;

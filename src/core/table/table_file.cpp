@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "file/file_system.h"
+#include "table/binary_table.h"
+#include "table/table_bytes.h"
 #include "table/table_check.h"
 #include "table/table_printer.h"
 #include "text/path_text.h"
@@ -97,6 +99,32 @@ std::string checked_bytes(std::FILE* file) {
   return check.finish();
 }
 
+// Appends the rest of the file to `bytes`; false when it could not be read.
+bool read_rest(std::FILE* file, std::string& bytes) {
+  char chunk[4096];
+  for (std::size_t read; (read = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, read);
+  return std::ferror(file) == 0;
+}
+
+// Whether the file starts as an old binary table; it is back at its start afterwards.
+bool holds_binary_table(std::FILE* file) {
+  char start[16];
+  const std::size_t read = std::fread(start, 1, sizeof start, file);
+  std::rewind(file);
+  return is_binary_table(std::string_view(start, read));
+}
+
+// An old binary table becomes the XML the memory editor makes of it, so it is read whole.
+std::string load_binary_table(XMLDocument& document, std::FILE* file, std::uint64_t size) {
+  try {
+    std::string bytes;
+    if (!read_rest(file, bytes)) return "the file could not be read";
+    return parse_table(document, bytes);
+  } catch (const std::bad_alloc&) {
+    return out_of_memory_problem(size);
+  }
+}
+
 // Creates the save's file in `target`'s folder: without a name where the system can, otherwise
 // under a hidden name of its own.
 std::string create_beside(file_system::New_file& file, const fs::path& target) {
@@ -139,6 +167,7 @@ std::string load_table(XMLDocument& document, const fs::path& path) {
   if (opened.file == nullptr) return problem;
   const Closing closing{opened.file};
   if (std::string refusal = size_refusal(opened.size); !refusal.empty()) return refusal;
+  if (holds_binary_table(opened.file)) return load_binary_table(document, opened.file, opened.size);
   if (std::string refusal = checked_bytes(opened.file); !refusal.empty()) return refusal;
   try {
     document.LoadFile(opened.file);
@@ -156,9 +185,7 @@ std::string read_file(const fs::path& path, std::string& bytes) {
   const Closing closing{opened.file};
   if (std::string refusal = size_refusal(opened.size); !refusal.empty()) return refusal;
   bytes.clear();
-  char chunk[4096];
-  for (std::size_t read; (read = std::fread(chunk, 1, sizeof chunk, opened.file)) > 0;) bytes.append(chunk, read);
-  return std::ferror(opened.file) != 0 ? "the file could not be read" : std::string();
+  return read_rest(opened.file, bytes) ? std::string() : "the file could not be read";
 }
 
 std::string save_table(const XMLDocument& document, const fs::path& path) {
