@@ -10,6 +10,7 @@
 #include "address_text.h"
 #include "entry_error.h"
 #include "hex_number.h"
+#include "processing_instructions.h"
 
 namespace tabvox {
 
@@ -95,7 +96,7 @@ bool is_doctype_with_subset(const XMLNode& node) {
   const tinyxml2::XMLUnknown* unknown = node.ToUnknown();
   if (unknown == nullptr) return false;
   const std::string_view markup = unknown->Value();
-  return markup.starts_with("DOCTYPE") && markup.find('[') != std::string_view::npos;
+  return markup.starts_with("DOCTYPE") && markup.find('[') != std::string_view::npos && !is_marked_instruction(*unknown);
 }
 
 }  // namespace
@@ -283,7 +284,7 @@ std::string read_problem(const XMLDocument& document) {
       return at_line(line, "elements are nested more than " + std::to_string(TINYXML2_MAX_ELEMENT_DEPTH - 2) +
                                " levels deep");
     default:
-      return at_line(line, std::string("not well-formed XML: ") + parse_error_words(document.ErrorID()));
+      return not_well_formed_problem(line, document.ErrorID());
   }
 }
 
@@ -309,6 +310,10 @@ std::string structure_problem(const XMLDocument& document) {
 }
 
 }  // namespace
+
+std::string not_well_formed_problem(std::uint64_t line, tinyxml2::XMLError error) {
+  return at_line(line, std::string("not well-formed XML: ") + parse_error_words(error));
+}
 
 std::string document_problem(const XMLDocument& document) {
   std::string problem = read_problem(document);

@@ -5,9 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tinyxml2 {
-class XMLDocument;
-}
+#include <tinyxml2.h>
 
 // The checks every read of a cheat table makes, from a file or from memory, so that both refuse
 // the same inputs in the same words. Each returns "" when nothing is wrong, otherwise what is,
@@ -58,6 +56,9 @@ class Byte_check {
 // element, a root other than CheatTable, more than one root, text beside the root, or a DOCTYPE
 // with an internal subset (which the library cannot write back as it was).
 std::string document_problem(const tinyxml2::XMLDocument& document);
+
+// "line 3: not well-formed XML: " and what the library's `error` means, in words.
+std::string not_well_formed_problem(std::uint64_t line, tinyxml2::XMLError error);
 
 // Why a table could not be read when memory ran out on the way.
 std::string out_of_memory_problem(std::uint64_t size);

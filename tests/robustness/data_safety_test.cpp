@@ -256,8 +256,7 @@ TEST_P(Large_new_file, keeps_every_byte_in_order) {
   if (!file.has_name()) {
     ASSERT_EQ(file.give_name(hidden, name_taken), "");
   }
-  ASSERT_EQ(file.close(), "");
-  ASSERT_EQ(file.move_over(target), "");
+  ASSERT_EQ(file.close_and_move_over(target), "");
   EXPECT_EQ(folder.names(), std::vector<std::string>{"out.ct"});
   EXPECT_TRUE(read_file(target) == written);
 }
