@@ -7,6 +7,7 @@
 #include "address_text.h"
 #include "entry_error.h"
 #include "module_warning.h"
+#include "table_check.h"
 
 namespace tabvox {
 
@@ -134,6 +135,7 @@ Report Report_builder::finish(const tinyxml2::XMLDocument& document) {
 
   report.located_entries = located;
   report.entries_outside_memory = outside_memory;
+  report.encoding = declared_encoding(document);
   if (report.does_not_fit()) {
     report.warnings.push_back({Warning_kind::source_mismatch, std::nullopt,
                                std::to_string(report.entries_outside_memory) + " of " +

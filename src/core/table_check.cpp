@@ -46,7 +46,7 @@ std::string wide_text_refusal(std::string_view start) {
 }
 
 // The encoding the XML declaration at the document's start names; "" when it names none.
-std::string_view declared_encoding(std::string_view start) {
+std::string_view encoding_declared_at(std::string_view start) {
   if (start.starts_with(utf8_byte_order_mark)) start.remove_prefix(utf8_byte_order_mark.size());
   if (!start.starts_with("<?xml") || start.size() < 6 || !is_blank(start[5])) return {};
   std::string_view rest = start.substr(0, start.find("?>"));
@@ -129,7 +129,7 @@ bool Byte_check::take(std::string_view piece) {
     started_ = true;
     problem_ = wide_text_refusal(piece);
     if (!problem_.empty()) return false;
-    utf8_ = names_utf8(declared_encoding(piece));
+    utf8_ = names_utf8(encoding_declared_at(piece));
     // The mark comes before the first line and is no letter of it.
     if (piece.starts_with(utf8_byte_order_mark)) piece.remove_prefix(utf8_byte_order_mark.size());
   }
@@ -310,6 +310,14 @@ std::string structure_problem(const XMLDocument& document) {
 }
 
 }  // namespace
+
+std::string declared_encoding(const XMLDocument& document) {
+  const XMLNode* first = document.FirstChild();
+  const tinyxml2::XMLDeclaration* declaration = first != nullptr ? first->ToDeclaration() : nullptr;
+  if (declaration == nullptr) return {};
+  const std::string markup = "<?" + std::string(declaration->Value()) + "?>";
+  return std::string(encoding_declared_at(markup));
+}
 
 std::string not_well_formed_problem(std::uint64_t line, tinyxml2::XMLError error) {
   return at_line(line, std::string("not well-formed XML: ") + parse_error_words(error));

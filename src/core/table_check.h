@@ -57,6 +57,9 @@ class Byte_check {
 // with an internal subset (which the library cannot write back as it was).
 std::string document_problem(const tinyxml2::XMLDocument& document);
 
+// The encoding the document's XML declaration names; "" when it names none.
+std::string declared_encoding(const tinyxml2::XMLDocument& document);
+
 // "line 3: not well-formed XML: " and what the library's `error` means, in words.
 std::string not_well_formed_problem(std::uint64_t line, tinyxml2::XMLError error);
 

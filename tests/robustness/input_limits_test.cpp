@@ -16,6 +16,7 @@
 #include "robustness_support.h"
 #include "path_text.h"
 #include "table_bytes.h"
+#include "table_file.h"
 #include "tree_compare.h"
 
 #ifndef _WIN32
@@ -125,6 +126,10 @@ const Refused_input refused_inputs[] = {
      declaration + "<!DOCTYPE CheatTable [\n  <!ENTITY hp \"Max HP\">\n]>\n<CheatTable>&hp;</CheatTable>\n",
      "line 2: a DOCTYPE with an internal subset ([...]), which cannot be written back as it was; remove it and "
      "convert again"},
+    {"an_xml_declaration_inside_the_root", table_with("    <?xml version=\"1.0\"?>"),
+     "line 4: not well-formed XML: an XML declaration (<?xml ...?>) is broken or not at the start"},
+    {"a_processing_instruction_holding_a_greater_than_sign", table_with("    <?editor a > b?>\n" + plain_entry("00D12120")),
+     "line 4: a processing instruction holds a '>' before its end '?>', which cannot be written back as it was"},
     {"nested_beyond_the_limit", nested_table(levels_at_limit + 1),
      "elements are nested more than " + std::to_string(deepest_loadable_element) + " levels deep"},
 };
@@ -269,6 +274,115 @@ TEST_P(Accepted_input_test, from_memory_prints_the_bytes_the_file_save_writes) {
 
 INSTANTIATE_TEST_SUITE_P(Inputs, Accepted_input_test, ::testing::ValuesIn(accepted_inputs),
                          [](const auto& info) { return info.param.name; });
+
+// Processing instructions after the start are well-formed XML the memory editor reads; the XML
+// library alone would refuse them as misplaced declarations. They come back as they were, and
+// their look-alikes inside comments, CDATA sections and quoted values are left alone.
+struct Kept_instructions {
+  std::string name;
+  std::string bytes;
+  std::vector<std::string> output_holds;
+};
+
+void PrintTo(const Kept_instructions& input, std::ostream* out) { *out << input.name; }
+
+const Kept_instructions kept_instructions[] = {
+    {"inside_the_root", table_with("    <?editor keep=\"this\"?>\n" + plain_entry("00D12120")),
+     {"<?editor keep=\"this\"?>", converted_address}},
+    {"inside_an_entry", table_with("    <CheatEntry>\n      <?editor note?>\n      <Description>\"HP\"</Description>\n"
+                                   "      <Address>00D12120</Address>\n    </CheatEntry>"),
+     {"<?editor note?>", converted_address}},
+    {"after_a_comment_before_the_root",
+     declaration + "<!-- made by hand -->\n<?xml-stylesheet href=\"table.css\"?>" + described("HP").substr(declaration.size() - 1),
+     {"<!-- made by hand -->\n<?xml-stylesheet href=\"table.css\"?>\n<CheatTable", converted_address}},
+    {"after_the_root", described("HP") + "<?trailer x?>\n", {"</CheatTable>\n", "<?trailer x?>", converted_address}},
+    {"beside_look_alikes",
+     table_with("    <!-- <?not one?> -->\n    <CheatEntry>\n      <Description note=\"a > b\">\"HP\"</Description>"
+                "<?after-a-value ok?>\n      <AssemblerScript><![CDATA[ <?not one?> ]]></AssemblerScript>\n"
+                "      <Address>00D12120</Address>\n    </CheatEntry>"),
+     {"<!-- <?not one?> -->", "<?after-a-value ok?>", "<![CDATA[ <?not one?> ]]>", converted_address}},
+};
+
+class Kept_instructions_test : public Conversion_of<Kept_instructions> {};
+
+TEST_P(Kept_instructions_test, come_back_as_they_were_from_the_file_and_from_memory) {
+  const tabvox::Job_result result = convert();
+
+  ASSERT_TRUE(result.saved) << result.problem();
+  const std::string saved = tabvox::testing::read_file(output);
+  for (const std::string& part : GetParam().output_holds) EXPECT_THAT(saved, HasSubstr(part));
+  EXPECT_THAT(saved, Not(HasSubstr("<!editor"))) << "a mark was written";
+  tinyxml2::XMLDocument again(true, tinyxml2::PRESERVE_WHITESPACE);
+  EXPECT_EQ(tabvox::load_table(again, output), "") << "the output is read back";
+
+  tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+  ASSERT_EQ(tabvox::parse_table(document, GetParam().bytes), "");
+  Base_manager(EPSXE_205, EPSXE_170, STATIC).convert(&document);
+  EXPECT_EQ(tabvox::print_table(document), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, Kept_instructions_test, ::testing::ValuesIn(kept_instructions),
+                         [](const auto& info) { return info.param.name; });
+
+// Each byte of a table is read from the disk once and checked on its way to the XML library, so
+// a program that rewrites the file while it is read can neither slip a byte past the checks nor
+// have half of each version converted. The rewrite comes after the first piece was read, as a
+// pause in the reading lets it.
+class Rewritten_while_read : public ::testing::Test {
+ protected:
+  void TearDown() override { tabvox::inject_read_pause({}); }
+
+  // Converts the table while its file is rewritten in place with `rewritten`; says whether the
+  // rewrite could be made.
+  tabvox::Job_result convert_while_rewritten_with(const std::string& rewritten, bool& could) {
+    tabvox::inject_read_pause([&] {
+      std::ofstream file(input, std::ios::binary | std::ios::trunc);
+      could = static_cast<bool>(file << rewritten << std::flush);
+    });
+    return tabvox::testing::convert_to_epsxe_170(input, output);
+  }
+
+  // Far longer than the first piece; what differs between the versions is in the last entry.
+  static std::string long_table(const std::string& last_description) {
+    std::string entries;
+    for (int i = 0; i < 300; ++i) entries += plain_entry("00D12120") + "\n";
+    return table_with(entries + "    <CheatEntry>\n      <Description>\"" + last_description +
+                      "\"</Description>\n      <Address>00D12120</Address>\n    </CheatEntry>");
+  }
+
+  const Temp_folder folder;
+  const std::string original = long_table("Max HP");
+  const fs::path input = folder.write("table.ct", original);
+  const fs::path output = folder.path() / "out.ct";
+};
+
+TEST_F(Rewritten_while_read, a_byte_the_checks_refuse_is_refused) {
+  bool rewritten = false;
+  const tabvox::Job_result result = convert_while_rewritten_with(long_table("Caf\xE9 X"), rewritten);
+#ifdef _WIN32
+  EXPECT_FALSE(rewritten) << "no other program may write a table while it is read";
+  EXPECT_TRUE(result.saved) << result.problem();
+#else
+  ASSERT_TRUE(rewritten);
+  EXPECT_FALSE(result.saved);
+  EXPECT_THAT(result.problem(), HasSubstr(not_utf8 + "E9)"));
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"table.ct"});
+#endif
+}
+
+TEST_F(Rewritten_while_read, a_rewrite_to_another_length_is_refused) {
+  bool rewritten = false;
+  const tabvox::Job_result result = convert_while_rewritten_with(long_table("Max HP and MP"), rewritten);
+#ifdef _WIN32
+  EXPECT_FALSE(rewritten) << "no other program may write a table while it is read";
+  ASSERT_TRUE(result.saved) << result.problem();
+  EXPECT_THAT(tabvox::testing::read_file(output), Not(HasSubstr("Max HP and MP")));
+#else
+  ASSERT_TRUE(rewritten);
+  EXPECT_EQ(result.problem(), input.string() + ": the file changed while it was read; convert it again");
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"table.ct"});
+#endif
+}
 
 // A Relative rewrite adds Offsets/Offset below the deepest Address, so a table at the reader's
 // limit comes out one level deeper than the reader takes back. Pinned so that a change is a
