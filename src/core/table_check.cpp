@@ -103,7 +103,7 @@ bool is_doctype_with_subset(const XMLNode& node) {
 
 std::string size_text(std::uint64_t size) {
   if (size < 1024) return std::to_string(size) + (size == 1 ? " byte" : " bytes");
-  constexpr const char* units[] = {"KB", "MB", "GB", "TB"};
+  constexpr const char* units[] = {"KiB", "MiB", "GiB", "TiB"};
   double value = static_cast<double>(size) / 1024;
   std::size_t unit = 0;
   while (value >= 1024 && unit + 1 < std::size(units)) {
@@ -120,7 +120,10 @@ std::string size_text(std::uint64_t size) {
 }
 
 std::string size_refusal(std::uint64_t size) {
-  return size > largest_table_size ? "too large to load: " + size_text(size) : std::string();
+  static_assert(largest_table_size % (std::uint64_t{1} << 30) == 0, "the limit is said in whole GiB");
+  if (size <= largest_table_size) return {};
+  return "too large to load: " + size_text(size) + ", over the " + std::to_string(largest_table_size >> 30) +
+         " GiB limit";
 }
 
 bool Byte_check::take(std::string_view piece) {

@@ -16,10 +16,10 @@ namespace tabvox {
 // refused from its size before a byte is read.
 inline constexpr std::uint64_t largest_table_size = std::uint64_t{1} << 30;
 
-// "too large to load: 100 GB" when `size` is above the limit.
+// "too large to load: 100 GiB, over the 1 GiB limit" when `size` is above the limit.
 std::string size_refusal(std::uint64_t size);
 
-// A size as people read it, in units of 1024: "512 bytes", "3.4 MB", "100 GB".
+// A size as people read it, in units of 1024 named as such: "512 bytes", "3.4 MiB", "100 GiB".
 std::string size_text(std::uint64_t size);
 
 // Checks a table's bytes as they are read, in pieces of any size, without keeping them: text

@@ -16,6 +16,7 @@
 #include "robustness_support.h"
 #include "path_text.h"
 #include "table_bytes.h"
+#include "table_check.h"
 #include "table_file.h"
 #include "tree_compare.h"
 
@@ -465,9 +466,19 @@ TEST(Sizes, a_table_above_the_limit_is_refused_from_its_size) {
 
   const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, folder.path() / "out.ct");
 
-  EXPECT_EQ(result.problem(), input.string() + ": too large to load: 100 GB");
+  EXPECT_EQ(result.problem(), input.string() + ": too large to load: 100 GiB, over the 1 GiB limit");
   EXPECT_EQ(folder.names(), std::vector<std::string>{"table.ct"});
 #endif
+}
+
+// Sizes are said in the units of 1024 they are checked in, so that a file just over the limit is
+// not shown as being at it.
+TEST(Sizes, are_said_in_the_unit_of_the_limit) {
+  constexpr std::uint64_t gibibyte = std::uint64_t{1} << 30;
+  EXPECT_EQ(tabvox::size_refusal(gibibyte), "");
+  EXPECT_EQ(tabvox::size_refusal(gibibyte + 1), "too large to load: 1.0 GiB, over the 1 GiB limit");
+  EXPECT_EQ(tabvox::size_text(1023), "1023 bytes");
+  EXPECT_EQ(tabvox::size_text(3670016), "3.5 MiB");
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -495,7 +506,7 @@ TEST(Sizes, a_table_that_does_not_fit_in_memory_is_refused_and_the_next_one_conv
     const rlimit limit{in_use + (rlim_t{48} << 20), in_use + (rlim_t{48} << 20)};
     if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) return 2;
     const tabvox::Job_result refused = tabvox::testing::convert_to_epsxe_170(large, folder.path() / "large_out.ct");
-    if (refused.problem() != large.string() + ": too large to load: 96 MB, more than the memory left to this program") {
+    if (refused.problem() != large.string() + ": too large to load: 96 MiB, more than the memory left to this program") {
       return 3;
     }
     return tabvox::testing::convert_to_epsxe_170(small, folder.path() / "small_out.ct").saved ? 0 : 4;
