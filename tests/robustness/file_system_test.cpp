@@ -115,6 +115,17 @@ TEST_F(Held_output, for_long_keeps_both_files_and_says_where_the_new_one_is) {
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"out.ct", "out.new.ct", "table.ct"}));
 }
 
+// A table another program keeps to itself is not read, and the message says why.
+TEST_F(Held_output, an_input_another_program_keeps_to_itself_is_named_as_such) {
+  tabvox::Job_result result;
+  {
+    const tabvox::testing::Other_program_holding locker(input, 500, true);
+    result = tabvox::testing::convert_to_epsxe_170(input, output);
+  }
+  EXPECT_EQ(result.problem(), input.string() + ": it is open in another program");
+  EXPECT_EQ(read_file(output), "what the user had before");
+}
+
 // Whether the file at `path` has a rule of its own that denies everybody writing its extended
 // attributes (a rule no new file has).
 bool has_own_rule_for_everybody(const fs::path& path) {

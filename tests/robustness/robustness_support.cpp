@@ -33,12 +33,12 @@ Job_result convert_to_epsxe_170(const fs::path& input, const fs::path& output, c
 }
 
 #ifdef _WIN32
-Other_program_holding::Other_program_holding(const fs::path& path, int milliseconds) {
+Other_program_holding::Other_program_holding(const fs::path& path, int milliseconds, bool alone) {
   wchar_t suite[MAX_PATH];
   const DWORD length = ::GetModuleFileNameW(nullptr, suite, MAX_PATH);
   const fs::path program = fs::path(std::wstring(suite, length)).replace_filename(L"hold_file.exe");
   std::wstring command = L"\"" + program.wstring() + L"\" \"" + fs::absolute(path).wstring() + L"\" " +
-                         std::to_wstring(milliseconds);
+                         std::to_wstring(milliseconds) + (alone ? L" alone" : L"");
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE reading = nullptr, writing = nullptr;
   if (!::CreatePipe(&reading, &writing, &inherited, 0)) throw std::runtime_error("no pipe for hold_file.exe");
@@ -59,7 +59,11 @@ Other_program_holding::Other_program_holding(const fs::path& path, int milliseco
   if (!ran) throw std::runtime_error("hold_file.exe did not start");
   ::CloseHandle(started.hThread);
   process_ = started.hProcess;
-  if (!held) throw std::runtime_error("hold_file.exe could not open " + path.string());
+  if (!held) {
+    ::WaitForSingleObject(started.hProcess, INFINITE);
+    ::CloseHandle(started.hProcess);
+    throw std::runtime_error("hold_file.exe could not open " + path.string());
+  }
 }
 
 Other_program_holding::~Other_program_holding() {

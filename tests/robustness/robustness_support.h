@@ -24,11 +24,11 @@ inline constexpr const char* epsxe_170_address = "94C120";
 
 #ifdef _WIN32
 // Another program (hold_file.exe, beside this suite) that has the file at `path` open, shared
-// with readers only, from before the constructor returns until `milliseconds` later; the
-// destructor waits for it to end.
+// with readers only (or with nobody: `alone`), from before the constructor returns until
+// `milliseconds` later; the destructor waits for it to end.
 class Other_program_holding {
  public:
-  Other_program_holding(const std::filesystem::path& path, int milliseconds);
+  Other_program_holding(const std::filesystem::path& path, int milliseconds, bool alone = false);
   ~Other_program_holding();
   Other_program_holding(const Other_program_holding&) = delete;
   Other_program_holding& operator=(const Other_program_holding&) = delete;
