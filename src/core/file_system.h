@@ -99,7 +99,8 @@ class Early_sync;
 // SIGHUP, SIGQUIT, SIGPIPE, or Ctrl+Break on Windows) removes it first. A file-size limit
 // (SIGXFSZ) does not end the process while it is written: the write fails instead ("file size
 // limit reached"). One save at a time has that protection. On Windows the file stays open until
-// it is in place, so that it is removed even while another program looks into it.
+// it is in place and is marked for removal until then, so that it goes even while another
+// program looks into it and when the process is ended by force.
 class New_file {
  public:
   New_file();

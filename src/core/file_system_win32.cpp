@@ -255,17 +255,21 @@ void take_over_access_rules(HANDLE file, const fs::path& target) {
   ::LocalFree(descriptor);
 }
 
+// Marks the file to be removed once its last handle is closed, or takes the mark back. Marked
+// through its own handle, it goes even while another program holds it open, as soon as that one
+// closes it too, and also when this process ends in any way.
+bool mark_for_removal(HANDLE file, bool removed) {
+  FILE_DISPOSITION_INFO disposition{static_cast<BOOLEAN>(removed)};
+  return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
 }  // namespace
 
 New_file::New_file() = default;
 
-// Marked for deletion through its own handle, the file goes even while another program holds
-// it open, as soon as that one closes it too.
 New_file::~New_file() {
   if (handle_ == -1) return;
-  FILE_DISPOSITION_INFO disposition{TRUE};
-  const bool marked = !name_.empty() &&
-                      ::SetFileInformationByHandle(handle_of(handle_), FileDispositionInfo, &disposition, sizeof disposition);
+  const bool marked = !name_.empty() && mark_for_removal(handle_of(handle_), true);
   ::CloseHandle(handle_of(handle_));
   if (name_.empty()) return;
   if (!marked) ::DeleteFileW(name_.c_str());
@@ -289,6 +293,8 @@ std::string New_file::create(const fs::path& path, const fs::path& /*replaced*/,
   handle_ = reinterpret_cast<std::intptr_t>(file);
   name_ = path;
   guarded_name = name_.c_str();
+  // Until it is moved into place: nothing is left even when the process is ended by force.
+  mark_for_removal(file, true);
   return {};
 }
 
@@ -314,6 +320,8 @@ std::string New_file::sync() { return ::FlushFileBuffers(handle_of(handle_)) ? s
 // can open it in between and hold it where it is. A rename that replaces is one step on the
 // disk, unlike a replace that first moves the old file away.
 std::string New_file::close_and_move_over(const fs::path& target) {
+  // A file marked for removal cannot be moved; the mark goes only now, for the move.
+  if (!mark_for_removal(handle_of(handle_), false)) return system_error_text();
   take_over_details(handle_of(handle_), target);
   take_over_access_rules(handle_of(handle_), target);
   bool moved = false;

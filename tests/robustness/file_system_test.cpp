@@ -209,6 +209,24 @@ TEST(New_file, is_removed_even_while_another_handle_has_it_open) {
   EXPECT_TRUE(folder.names().empty());
 }
 
+// Ended by force while writing (the task manager, taskkill /f), the process leaves nothing: the
+// new file is marked for removal until it is moved into place. The save runs in a child process
+// that ends itself; the folder has a fixed name, as the child runs this test from its start.
+TEST(New_file, leaves_nothing_when_the_process_is_ended_by_force) {
+  const fs::path folder = fs::temp_directory_path() / "tabvox-test-ended-save";
+  fs::create_directories(folder);
+  EXPECT_EXIT(
+      {
+        tabvox::file_system::New_file file;
+        bool name_taken = false;
+        if (file.create(folder / ".out.ct.x7k2q9", {}, name_taken).empty()) file.write("half a table");
+        ::TerminateProcess(::GetCurrentProcess(), 3);
+      },
+      ::testing::ExitedWithCode(3), "");
+  EXPECT_TRUE(fs::is_empty(folder));
+  fs::remove_all(folder);
+}
+
 #endif
 
 }  // namespace
