@@ -126,15 +126,23 @@ TEST_F(Held_output, an_input_another_program_keeps_to_itself_is_named_as_such) {
   EXPECT_EQ(read_file(output), "what the user had before");
 }
 
+// The access control list of the file at `path`, in `descriptor`, which the caller frees;
+// nullptr when it cannot be read.
+PACL access_rules(const fs::path& path, PSECURITY_DESCRIPTOR& descriptor) {
+  PACL rules = nullptr;
+  descriptor = nullptr;
+  if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &rules,
+                              nullptr, &descriptor) != ERROR_SUCCESS) {
+    return nullptr;
+  }
+  return rules;
+}
+
 // Whether the file at `path` has a rule of its own that denies everybody writing its extended
 // attributes (a rule no new file has).
 bool has_own_rule_for_everybody(const fs::path& path) {
-  PACL rules = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &rules,
-                              nullptr, &descriptor) != ERROR_SUCCESS) {
-    return false;
-  }
+  const PACL rules = access_rules(path, descriptor);
   SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
   PSID everybody = nullptr;
   ::AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everybody);
@@ -153,12 +161,9 @@ bool has_own_rule_for_everybody(const fs::path& path) {
 
 // Gives the file at `path` that rule.
 bool deny_everybody_writing_extended_attributes(const fs::path& path) {
-  PACL rules = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &rules,
-                              nullptr, &descriptor) != ERROR_SUCCESS) {
-    return false;
-  }
+  const PACL rules = access_rules(path, descriptor);
+  if (rules == nullptr) return false;
   EXPLICIT_ACCESSW rule{};
   rule.grfAccessPermissions = FILE_WRITE_EA;
   rule.grfAccessMode = DENY_ACCESS;

@@ -248,14 +248,25 @@ const Accepted_input accepted_inputs[] = {
      {"a\xE2\x82\xAC\"", converted_address}},
 };
 
-class Accepted_input_test : public Conversion_of<Accepted_input> {};
+class Accepted_conversion : public Conversion_of<Accepted_input> {
+ protected:
+  // Converts the case's table and checks that the output holds every part; returns the output,
+  // or "" when nothing was saved.
+  std::string saved_with_every_part() {
+    const tabvox::Job_result result = convert();
+    EXPECT_TRUE(result.saved) << result.problem();
+    if (!result.saved) return {};
+    const std::string saved = tabvox::testing::read_file(output);
+    for (const std::string& part : GetParam().output_holds) EXPECT_THAT(saved, HasSubstr(part));
+    return saved;
+  }
+};
+
+class Accepted_input_test : public Accepted_conversion {};
 
 TEST_P(Accepted_input_test, converts_the_address_and_keeps_the_rest) {
-  const tabvox::Job_result result = convert();
-
-  ASSERT_TRUE(result.saved) << result.problem();
-  const std::string saved = tabvox::testing::read_file(output);
-  for (const std::string& part : GetParam().output_holds) EXPECT_THAT(saved, HasSubstr(part));
+  const std::string saved = saved_with_every_part();
+  ASSERT_FALSE(saved.empty());
 
   tinyxml2::XMLDocument before(true, tinyxml2::PRESERVE_WHITESPACE);
   tinyxml2::XMLDocument after(true, tinyxml2::PRESERVE_WHITESPACE);
@@ -279,15 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, Accepted_input_test, ::testing::ValuesIn(accept
 // Processing instructions after the start are well-formed XML the memory editor reads; the XML
 // library alone would refuse them as misplaced declarations. They come back as they were, and
 // their look-alikes inside comments, CDATA sections and quoted values are left alone.
-struct Kept_instructions {
-  std::string name;
-  std::string bytes;
-  std::vector<std::string> output_holds;
-};
-
-void PrintTo(const Kept_instructions& input, std::ostream* out) { *out << input.name; }
-
-const Kept_instructions kept_instructions[] = {
+const Accepted_input kept_instructions[] = {
     {"inside_the_root", table_with("    <?editor keep=\"this\"?>\n" + plain_entry("00D12120")),
      {"<?editor keep=\"this\"?>", converted_address}},
     {"inside_an_entry", table_with("    <CheatEntry>\n      <?editor note?>\n      <Description>\"HP\"</Description>\n"
@@ -304,14 +307,11 @@ const Kept_instructions kept_instructions[] = {
      {"<!-- <?not one?> -->", "<?after-a-value ok?>", "<![CDATA[ <?not one?> ]]>", converted_address}},
 };
 
-class Kept_instructions_test : public Conversion_of<Kept_instructions> {};
+class Kept_instructions_test : public Accepted_conversion {};
 
 TEST_P(Kept_instructions_test, come_back_as_they_were_from_the_file_and_from_memory) {
-  const tabvox::Job_result result = convert();
-
-  ASSERT_TRUE(result.saved) << result.problem();
-  const std::string saved = tabvox::testing::read_file(output);
-  for (const std::string& part : GetParam().output_holds) EXPECT_THAT(saved, HasSubstr(part));
+  const std::string saved = saved_with_every_part();
+  ASSERT_FALSE(saved.empty());
   EXPECT_THAT(saved, Not(HasSubstr("<!editor"))) << "a mark was written";
   tinyxml2::XMLDocument again(true, tinyxml2::PRESERVE_WHITESPACE);
   EXPECT_EQ(tabvox::load_table(again, output), "") << "the output is read back";
@@ -328,20 +328,23 @@ INSTANTIATE_TEST_SUITE_P(Inputs, Kept_instructions_test, ::testing::ValuesIn(kep
 // Each byte of a table is read from the disk once and checked on its way to the XML library, so
 // a program that rewrites the file while it is read can neither slip a byte past the checks nor
 // have half of each version converted. The rewrite comes after the first piece was read, as a
-// pause in the reading lets it.
-class Rewritten_while_read : public ::testing::Test {
+// pause in the reading lets it. On Windows no other program may write the file meanwhile.
+struct Rewrite {
+  const char* name;
+  std::string last_description;  // of the rewritten table; the original's is "Max HP"
+  std::string problem;           // part of the refusal
+};
+
+void PrintTo(const Rewrite& rewrite, std::ostream* out) { *out << rewrite.name; }
+
+const Rewrite rewrites[] = {
+    {"with_a_byte_the_checks_refuse", "Caf\xE9 X", not_utf8 + "E9)"},
+    {"to_another_length", "Max HP and MP", "the file changed while it was read; convert it again"},
+};
+
+class Rewritten_while_read : public ::testing::TestWithParam<Rewrite> {
  protected:
   void TearDown() override { tabvox::inject_read_pause({}); }
-
-  // Converts the table while its file is rewritten in place with `rewritten`; says whether the
-  // rewrite could be made.
-  tabvox::Job_result convert_while_rewritten_with(const std::string& rewritten, bool& could) {
-    tabvox::inject_read_pause([&] {
-      std::ofstream file(input, std::ios::binary | std::ios::trunc);
-      could = static_cast<bool>(file << rewritten << std::flush);
-    });
-    return tabvox::testing::convert_to_epsxe_170(input, output);
-  }
 
   // Far longer than the first piece; what differs between the versions is in the last entry.
   static std::string long_table(const std::string& last_description) {
@@ -352,38 +355,34 @@ class Rewritten_while_read : public ::testing::Test {
   }
 
   const Temp_folder folder;
-  const std::string original = long_table("Max HP");
-  const fs::path input = folder.write("table.ct", original);
+  const fs::path input = folder.write("table.ct", long_table("Max HP"));
   const fs::path output = folder.path() / "out.ct";
 };
 
-TEST_F(Rewritten_while_read, a_byte_the_checks_refuse_is_refused) {
+TEST_P(Rewritten_while_read, cannot_get_past_the_checks_or_into_the_output) {
   bool rewritten = false;
-  const tabvox::Job_result result = convert_while_rewritten_with(long_table("Caf\xE9 X"), rewritten);
+  tabvox::inject_read_pause([&] {
+    std::ofstream file(input, std::ios::binary | std::ios::trunc);
+    rewritten = static_cast<bool>(file << long_table(GetParam().last_description) << std::flush);
+  });
+
+  const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, output);
+
 #ifdef _WIN32
   EXPECT_FALSE(rewritten) << "no other program may write a table while it is read";
-  EXPECT_TRUE(result.saved) << result.problem();
+  ASSERT_TRUE(result.saved) << result.problem();
+  EXPECT_THAT(tabvox::testing::read_file(output), Not(HasSubstr(GetParam().last_description)));
 #else
   ASSERT_TRUE(rewritten);
   EXPECT_FALSE(result.saved);
-  EXPECT_THAT(result.problem(), HasSubstr(not_utf8 + "E9)"));
+  EXPECT_THAT(result.problem(), StartsWith(input.string() + ": "));
+  EXPECT_THAT(result.problem(), HasSubstr(GetParam().problem));
   EXPECT_EQ(folder.names(), std::vector<std::string>{"table.ct"});
 #endif
 }
 
-TEST_F(Rewritten_while_read, a_rewrite_to_another_length_is_refused) {
-  bool rewritten = false;
-  const tabvox::Job_result result = convert_while_rewritten_with(long_table("Max HP and MP"), rewritten);
-#ifdef _WIN32
-  EXPECT_FALSE(rewritten) << "no other program may write a table while it is read";
-  ASSERT_TRUE(result.saved) << result.problem();
-  EXPECT_THAT(tabvox::testing::read_file(output), Not(HasSubstr("Max HP and MP")));
-#else
-  ASSERT_TRUE(rewritten);
-  EXPECT_EQ(result.problem(), input.string() + ": the file changed while it was read; convert it again");
-  EXPECT_EQ(folder.names(), std::vector<std::string>{"table.ct"});
-#endif
-}
+INSTANTIATE_TEST_SUITE_P(Rewrites, Rewritten_while_read, ::testing::ValuesIn(rewrites),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A Relative rewrite adds Offsets/Offset below the deepest Address, so a table at the reader's
 // limit comes out one level deeper than the reader takes back. Pinned so that a change is a
