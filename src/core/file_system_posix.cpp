@@ -264,8 +264,9 @@ Opened_file open_for_reading(const fs::path& path, std::string& problem) {
 
 namespace {
 
-// Bytes read before a reader goes back to the start are kept for it up to this many: the XML
-// library reads one buffer's worth to see that there is something, then reads the whole file.
+// Bytes read before a reader goes back to the start are kept for it up to this many, and the
+// first piece in any case: the XML library reads one buffer's worth to see that there is
+// something, then goes back and reads the whole file.
 constexpr std::size_t replayed_start = 64 * 1024;
 
 // When the file was last written, and how large it was: what a change while it is read alters.
@@ -328,7 +329,10 @@ ssize_t Read_once_stream::State::read_from_disk(char* buffer, std::size_t wanted
   if (got == 0) return fail("the file changed while it was read; convert it again");
   const auto taken = static_cast<std::size_t>(got);
   if (!watcher.take(std::span<char>(buffer, taken))) return fail({});
-  if (start.size() == read_so_far && read_so_far + taken <= replayed_start) start.append(buffer, taken);
+  // The first piece is always kept, whatever the size of the reader's buffer.
+  if (start.size() == read_so_far && (read_so_far == 0 || read_so_far + taken <= replayed_start)) {
+    start.append(buffer, taken);
+  }
   read_so_far += taken;
   position += taken;
   if (read_so_far == size) {
