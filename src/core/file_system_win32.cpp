@@ -285,9 +285,15 @@ std::string New_file::create_unnamed(const fs::path& /*folder*/, const fs::path&
 // interruption's removal open it for that, and no other program may write it meanwhile.
 std::string New_file::create(const fs::path& path, const fs::path& /*replaced*/, bool& name_taken) {
   handle_interruptions();
-  const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE | DELETE | WRITE_DAC, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-  const DWORD error = ::GetLastError();
+  // The access rules are set through the handle; a folder whose rules deny even its owner that
+  // still gets the file, only without them.
+  HANDLE file = INVALID_HANDLE_VALUE;
+  DWORD error = ERROR_SUCCESS;
+  for (const DWORD access : {GENERIC_WRITE | DELETE | WRITE_DAC, GENERIC_WRITE | DELETE}) {
+    file = ::CreateFileW(path.c_str(), access, FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    error = ::GetLastError();
+    if (file != INVALID_HANDLE_VALUE || error != ERROR_ACCESS_DENIED) break;
+  }
   name_taken = file == INVALID_HANDLE_VALUE && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
   if (file == INVALID_HANDLE_VALUE) return system_error_text(error);
   handle_ = reinterpret_cast<std::intptr_t>(file);

@@ -168,8 +168,8 @@ std::string load_table(XMLDocument& document, const fs::path& path) {
   // the checks on the way: no byte it reads went unchecked, and the table is in memory once.
   Table_watcher watcher;
   const file_system::Read_once_stream stream(opened, watcher);
-  if (stream.file() == nullptr) return load_from_memory(document, opened);
   try {
+    if (stream.file() == nullptr) return load_from_memory(document, opened);
     document.LoadFile(stream.file());
   } catch (const std::bad_alloc&) {
     document.Clear();
