@@ -381,7 +381,7 @@ TEST_F(Cli, RefusesATableTooLargeToLoadAndGoesOnWithTheNext) {
   put("huge.ct", sample_table());
   fs::resize_file(folder / "huge.ct", std::uintmax_t{100} << 30);
   put("game.ct", sample_table());
-  const std::string refusal = "tabvox-convert: huge.ct: too large to load: 100 GB\n";
+  const std::string refusal = "tabvox-convert: huge.ct: too large to load: 100 GiB, over the 1 GiB limit\n";
   for (const std::vector<std::string>& form : {std::vector<std::string>{"--detect"},
                                                {"--from", "auto", "--to", "duckstation"},
                                                {"--from", "epsxe205", "--to", "duckstation"}}) {

@@ -89,6 +89,24 @@ TEST_F(ConversionJob, SavedNameWithoutSlashIsShownWhole) {
   EXPECT_EQ(result.message, "The file has been converted Successfully\nSaved to: out.ct");
 }
 
+// A name can hold any byte but '/' on POSIX systems: shown raw, one could set the terminal's
+// title or make a message look like a "saved to" line of its own.
+TEST_F(ConversionJob, NamesInMessagesShowControlCharactersEscaped) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows names hold no control characters";
+#else
+  const std::string input = write("game\x1B]0;title\x07.ct", table);
+  std::filesystem::path save_file;
+  const auto saved = run(input, save_file);
+  EXPECT_EQ(saved.message, "The file has been converted Successfully\nSaved to: /game\\e]0;title\\x07_converted.ct");
+
+  std::filesystem::path unwritable = folder.path() / "no\nfolder" / "x\ny.ct";
+  const auto refused = run(input, unwritable);
+  const std::string missing = folder.path().string() + "/no\\nfolder";
+  EXPECT_EQ(refused.problem(), missing + "/x\\ny.ct: cannot create a file in " + missing + ": No such file or directory");
+#endif
+}
+
 TEST_F(ConversionJob, ConvertingOntoTheInputReplacesIt) {
   const std::string input = write("game.ct", table);
   std::filesystem::path save_file = input;

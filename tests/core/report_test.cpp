@@ -245,3 +245,41 @@ TEST(ReportText, ListsAtMostTheFirstFailedEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+// The report reads its texts from the table as they are; a table that declares a single-byte
+// encoding gets them in UTF-8 when asked.
+struct Encoded_text {
+  const char* name;
+  const char* declaration;  // the table's, or "" for none
+  std::string description;  // as the file holds it
+  std::string in_utf8;
+};
+
+void PrintTo(const Encoded_text& text, std::ostream* out) { *out << text.name; }
+
+const Encoded_text encoded_texts[] = {
+    {"windows_1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>", "Caf\xE9 \x80 \x93x\x94 \x81",
+     "Caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9Cx\xE2\x80\x9D \xC2\x81"},
+    {"latin1_by_another_name", "<?xml version='1.0' encoding='ISO-8859-1'?>", "Caf\xE9 \x80", "Caf\xC3\xA9 \xC2\x80"},
+    {"us_ascii_with_a_stray_byte", "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>", "HP \xE9", "HP \xEF\xBF\xBD"},
+    {"utf8_as_it_is", "<?xml version=\"1.0\" encoding=\"utf-8\"?>", "Caf\xC3\xA9", "Caf\xC3\xA9"},
+    {"no_declaration_as_it_is", "", "Caf\xC3\xA9", "Caf\xC3\xA9"},
+    {"another_encoding_as_it_is", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>", "\x83\x65", "\x83\x65"},
+};
+
+class Encoded_text_test : public testing::TestWithParam<Encoded_text> {};
+
+TEST_P(Encoded_text_test, is_decoded_from_the_declared_encoding) {
+  const Report report = report_of(std::string(GetParam().declaration) +
+                                  table(entry("<Description>\"" + GetParam().description + "\"</Description>")));
+  ASSERT_EQ(report.entries.size(), 1u);
+  EXPECT_EQ(report.in_utf8(*report.entries[0].description), GetParam().in_utf8);
+  EXPECT_EQ(report.standalone().in_utf8(*report.standalone().entries[0].description), GetParam().in_utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, Encoded_text_test, testing::ValuesIn(encoded_texts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -14,7 +16,9 @@
 #include "table/table_file.h"
 
 #ifndef _WIN32
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #endif
 
@@ -229,11 +233,103 @@ TEST_F(Data_safety_test, a_pipe_at_the_output_path_is_refused_and_kept) {
 #endif
 }
 
+// How the save's new file is made: without a name where the system allows, or under a hidden one
+// from the start, as on file systems without unnamed files (FUSE, NFS, vfat).
+enum class Creation { unnamed, named };
+
+const auto creation_name = [](const auto& info) {
+  return std::string(info.param == Creation::unnamed ? "unnamed" : "named");
+};
+
+class Saved_by_way_of : public Data_safety_test, public ::testing::WithParamInterface<Creation> {
+ protected:
+  void SetUp() override {
+    Data_safety_test::SetUp();
+    tabvox::use_named_temporaries_only(GetParam() == Creation::named);
+  }
+  void TearDown() override { tabvox::use_named_temporaries_only(false); }
+};
+
+#ifndef _WIN32
+
+// A file-size limit for the process (ulimit -f) fails the save as a full disk does, with a
+// message and nothing left, instead of ending the process by SIGXFSZ.
+TEST_P(Saved_by_way_of, a_file_size_limit_fails_the_save_and_leaves_nothing) {
+  const fs::path output = folder.path() / "out.ct";
+  const int status = tabvox::testing::exit_status_in_child([&] {
+    const rlimit limit{4096, 4096};  // the converted table is some 20 KB
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+    const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, output);
+    return result.problem() == output.string() + ": file size limit reached" ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"table.ct"});
+  EXPECT_EQ(read_file(input), original);
+}
+
+// A POSIX access control list as the system stores it: the owner may read and write, user
+// 65534 read, everybody else nothing.
+std::string access_control_list() {
+  const auto entry = [](std::uint16_t tag, std::uint16_t permissions, std::uint32_t id) {
+    std::string bytes(8, '\0');
+    std::memcpy(bytes.data(), &tag, 2);
+    std::memcpy(bytes.data() + 2, &permissions, 2);
+    std::memcpy(bytes.data() + 4, &id, 4);
+    return bytes;
+  };
+  const std::uint32_t version = 2, none = 0xFFFFFFFF;
+  std::string bytes(4, '\0');
+  std::memcpy(bytes.data(), &version, 4);
+  return bytes + entry(0x01, 6, none) + entry(0x02, 4, 65534) + entry(0x04, 4, none) + entry(0x10, 4, none) +
+         entry(0x20, 0, none);
+}
+
+std::optional<std::string> attribute_of(const fs::path& path, const char* name) {
+  std::string value(256, '\0');
+  const ssize_t length = ::getxattr(path.c_str(), name, value.data(), value.size());
+  if (length < 0) return std::nullopt;
+  value.resize(static_cast<std::size_t>(length));
+  return value;
+}
+
+// As owner and mode, a replaced file's extended attributes stay: the user's own, and the access
+// control list that is stored as one.
+TEST_P(Saved_by_way_of, a_replaced_file_keeps_its_extended_attributes) {
+  const fs::path output = folder.write("out.ct", "what the user had before");
+  if (::setxattr(output.c_str(), "user.origin", "a forum", 7, 0) != 0) GTEST_SKIP() << "no user attributes here";
+  const std::string rules = access_control_list();
+  const bool with_rules = ::setxattr(output.c_str(), "system.posix_acl_access", rules.data(), rules.size(), 0) == 0;
+
+  const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, output);
+
+  ASSERT_TRUE(result.saved) << result.problem();
+  EXPECT_THAT(read_file(output), ::testing::HasSubstr(tabvox::testing::epsxe_170_address));
+  EXPECT_EQ(attribute_of(output, "user.origin"), "a forum");
+  if (with_rules) {
+    EXPECT_EQ(attribute_of(output, "system.posix_acl_access"), rules);
+  }
+}
+
+// File capabilities would give the new file powers, as setuid would: they are not carried over.
+TEST_P(Saved_by_way_of, a_replaced_file_loses_its_capabilities) {
+  const fs::path output = folder.write("out.ct", "a program of the user's");
+  const std::uint32_t capabilities[5] = {0x02000001, 1u << 10, 0, 0, 0};  // revision 2, effective, CAP_NET_BIND_SERVICE
+  if (::setxattr(output.c_str(), "security.capability", capabilities, sizeof capabilities, 0) != 0) {
+    GTEST_SKIP() << "setting file capabilities needs CAP_SETFCAP";
+  }
+
+  ASSERT_TRUE(tabvox::testing::convert_to_epsxe_170(input, output).saved);
+
+  EXPECT_EQ(attribute_of(output, "security.capability"), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Creations, Saved_by_way_of, ::testing::Values(Creation::unnamed, Creation::named), creation_name);
+
+#endif
+
 // A file large enough to be put on the disk bit by bit while it is written keeps every byte, in
 // order, whichever way it was created. The pieces vary in size and content so that a lost,
 // repeated or reordered one shows.
-enum class Creation { unnamed, named };
-
 class Large_new_file : public ::testing::TestWithParam<Creation> {};
 
 TEST_P(Large_new_file, keeps_every_byte_in_order) {
@@ -256,13 +352,11 @@ TEST_P(Large_new_file, keeps_every_byte_in_order) {
   if (!file.has_name()) {
     ASSERT_EQ(file.give_name(hidden, name_taken), "");
   }
-  ASSERT_EQ(file.close(), "");
-  ASSERT_EQ(file.move_over(target), "");
+  ASSERT_EQ(file.close_and_move_over(target), "");
   EXPECT_EQ(folder.names(), std::vector<std::string>{"out.ct"});
   EXPECT_TRUE(read_file(target) == written);
 }
 
-INSTANTIATE_TEST_SUITE_P(Creations, Large_new_file, ::testing::Values(Creation::unnamed, Creation::named),
-                         [](const auto& info) { return std::string(info.param == Creation::unnamed ? "unnamed" : "named"); });
+INSTANTIATE_TEST_SUITE_P(Creations, Large_new_file, ::testing::Values(Creation::unnamed, Creation::named), creation_name);
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "report/report_text.h"
 #include "robustness_support.h"
 #include "table/table_bytes.h"
+#include "table/table_check.h"
+#include "table/table_file.h"
 #include "text/path_text.h"
 #include "tree_compare.h"
 
@@ -125,6 +127,10 @@ const Refused_input refused_inputs[] = {
      declaration + "<!DOCTYPE CheatTable [\n  <!ENTITY hp \"Max HP\">\n]>\n<CheatTable>&hp;</CheatTable>\n",
      "line 2: a DOCTYPE with an internal subset ([...]), which cannot be written back as it was; remove it and "
      "convert again"},
+    {"an_xml_declaration_inside_the_root", table_with("    <?xml version=\"1.0\"?>"),
+     "line 4: not well-formed XML: an XML declaration (<?xml ...?>) is broken or not at the start"},
+    {"a_processing_instruction_holding_a_greater_than_sign", table_with("    <?editor a > b?>\n" + plain_entry("00D12120")),
+     "line 4: a processing instruction holds a '>' before its end '?>', which cannot be written back as it was"},
     {"nested_beyond_the_limit", nested_table(levels_at_limit + 1),
      "elements are nested more than " + std::to_string(deepest_loadable_element) + " levels deep"},
 };
@@ -242,14 +248,25 @@ const Accepted_input accepted_inputs[] = {
      {"a\xE2\x82\xAC\"", converted_address}},
 };
 
-class Accepted_input_test : public Conversion_of<Accepted_input> {};
+class Accepted_conversion : public Conversion_of<Accepted_input> {
+ protected:
+  // Converts the case's table and checks that the output holds every part; returns the output,
+  // or "" when nothing was saved.
+  std::string saved_with_every_part() {
+    const tabvox::Job_result result = convert();
+    EXPECT_TRUE(result.saved) << result.problem();
+    if (!result.saved) return {};
+    const std::string saved = tabvox::testing::read_file(output);
+    for (const std::string& part : GetParam().output_holds) EXPECT_THAT(saved, HasSubstr(part));
+    return saved;
+  }
+};
+
+class Accepted_input_test : public Accepted_conversion {};
 
 TEST_P(Accepted_input_test, converts_the_address_and_keeps_the_rest) {
-  const tabvox::Job_result result = convert();
-
-  ASSERT_TRUE(result.saved) << result.problem();
-  const std::string saved = tabvox::testing::read_file(output);
-  for (const std::string& part : GetParam().output_holds) EXPECT_THAT(saved, HasSubstr(part));
+  const std::string saved = saved_with_every_part();
+  ASSERT_FALSE(saved.empty());
 
   tinyxml2::XMLDocument before(true, tinyxml2::PRESERVE_WHITESPACE);
   tinyxml2::XMLDocument after(true, tinyxml2::PRESERVE_WHITESPACE);
@@ -269,6 +286,103 @@ TEST_P(Accepted_input_test, from_memory_prints_the_bytes_the_file_save_writes) {
 
 INSTANTIATE_TEST_SUITE_P(Inputs, Accepted_input_test, ::testing::ValuesIn(accepted_inputs),
                          [](const auto& info) { return info.param.name; });
+
+// Processing instructions after the start are well-formed XML the memory editor reads; the XML
+// library alone would refuse them as misplaced declarations. They come back as they were, and
+// their look-alikes inside comments, CDATA sections and quoted values are left alone.
+const Accepted_input kept_instructions[] = {
+    {"inside_the_root", table_with("    <?editor keep=\"this\"?>\n" + plain_entry("00D12120")),
+     {"<?editor keep=\"this\"?>", converted_address}},
+    {"inside_an_entry", table_with("    <CheatEntry>\n      <?editor note?>\n      <Description>\"HP\"</Description>\n"
+                                   "      <Address>00D12120</Address>\n    </CheatEntry>"),
+     {"<?editor note?>", converted_address}},
+    {"after_a_comment_before_the_root",
+     declaration + "<!-- made by hand -->\n<?xml-stylesheet href=\"table.css\"?>" + described("HP").substr(declaration.size() - 1),
+     {"<!-- made by hand -->\n<?xml-stylesheet href=\"table.css\"?>\n<CheatTable", converted_address}},
+    {"after_the_root", described("HP") + "<?trailer x?>\n", {"</CheatTable>\n", "<?trailer x?>", converted_address}},
+    {"beside_look_alikes",
+     table_with("    <!-- <?not one?> -->\n    <CheatEntry>\n      <Description note=\"a > b\">\"HP\"</Description>"
+                "<?after-a-value ok?>\n      <AssemblerScript><![CDATA[ <?not one?> ]]></AssemblerScript>\n"
+                "      <Address>00D12120</Address>\n    </CheatEntry>"),
+     {"<!-- <?not one?> -->", "<?after-a-value ok?>", "<![CDATA[ <?not one?> ]]>", converted_address}},
+};
+
+class Kept_instructions_test : public Accepted_conversion {};
+
+TEST_P(Kept_instructions_test, come_back_as_they_were_from_the_file_and_from_memory) {
+  const std::string saved = saved_with_every_part();
+  ASSERT_FALSE(saved.empty());
+  EXPECT_THAT(saved, Not(HasSubstr("<!editor"))) << "a mark was written";
+  tinyxml2::XMLDocument again(true, tinyxml2::PRESERVE_WHITESPACE);
+  EXPECT_EQ(tabvox::load_table(again, output), "") << "the output is read back";
+
+  tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+  ASSERT_EQ(tabvox::parse_table(document, GetParam().bytes), "");
+  Base_manager(EPSXE_205, EPSXE_170, STATIC).convert(&document);
+  EXPECT_EQ(tabvox::print_table(document), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, Kept_instructions_test, ::testing::ValuesIn(kept_instructions),
+                         [](const auto& info) { return info.param.name; });
+
+// Each byte of a table is read from the disk once and checked on its way to the XML library, so
+// a program that rewrites the file while it is read can neither slip a byte past the checks nor
+// have half of each version converted. The rewrite comes after the first piece was read, as a
+// pause in the reading lets it. On Windows no other program may write the file meanwhile.
+struct Rewrite {
+  const char* name;
+  std::string last_description;  // of the rewritten table; the original's is "Max HP"
+  std::string problem;           // part of the refusal
+};
+
+void PrintTo(const Rewrite& rewrite, std::ostream* out) { *out << rewrite.name; }
+
+const Rewrite rewrites[] = {
+    {"with_a_byte_the_checks_refuse", "Caf\xE9 X", not_utf8 + "E9)"},
+    {"to_another_length", "Max HP and MP", "the file changed while it was read; convert it again"},
+};
+
+class Rewritten_while_read : public ::testing::TestWithParam<Rewrite> {
+ protected:
+  void TearDown() override { tabvox::inject_read_pause({}); }
+
+  // Far longer than the first piece; what differs between the versions is in the last entry.
+  static std::string long_table(const std::string& last_description) {
+    std::string entries;
+    for (int i = 0; i < 300; ++i) entries += plain_entry("00D12120") + "\n";
+    return table_with(entries + "    <CheatEntry>\n      <Description>\"" + last_description +
+                      "\"</Description>\n      <Address>00D12120</Address>\n    </CheatEntry>");
+  }
+
+  const Temp_folder folder;
+  const fs::path input = folder.write("table.ct", long_table("Max HP"));
+  const fs::path output = folder.path() / "out.ct";
+};
+
+TEST_P(Rewritten_while_read, cannot_get_past_the_checks_or_into_the_output) {
+  bool rewritten = false;
+  tabvox::inject_read_pause([&] {
+    std::ofstream file(input, std::ios::binary | std::ios::trunc);
+    rewritten = static_cast<bool>(file << long_table(GetParam().last_description) << std::flush);
+  });
+
+  const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, output);
+
+#ifdef _WIN32
+  EXPECT_FALSE(rewritten) << "no other program may write a table while it is read";
+  ASSERT_TRUE(result.saved) << result.problem();
+  EXPECT_THAT(tabvox::testing::read_file(output), Not(HasSubstr(GetParam().last_description)));
+#else
+  ASSERT_TRUE(rewritten);
+  EXPECT_FALSE(result.saved);
+  EXPECT_THAT(result.problem(), StartsWith(input.string() + ": "));
+  EXPECT_THAT(result.problem(), HasSubstr(GetParam().problem));
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"table.ct"});
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Rewrites, Rewritten_while_read, ::testing::ValuesIn(rewrites),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A Relative rewrite adds Offsets/Offset below the deepest Address, so a table at the reader's
 // limit comes out one level deeper than the reader takes back. Pinned so that a change is a
@@ -351,9 +465,19 @@ TEST(Sizes, a_table_above_the_limit_is_refused_from_its_size) {
 
   const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, folder.path() / "out.ct");
 
-  EXPECT_EQ(result.problem(), input.string() + ": too large to load: 100 GB");
+  EXPECT_EQ(result.problem(), input.string() + ": too large to load: 100 GiB, over the 1 GiB limit");
   EXPECT_EQ(folder.names(), std::vector<std::string>{"table.ct"});
 #endif
+}
+
+// Sizes are said in the units of 1024 they are checked in, so that a file just over the limit is
+// not shown as being at it.
+TEST(Sizes, are_said_in_the_unit_of_the_limit) {
+  constexpr std::uint64_t gibibyte = std::uint64_t{1} << 30;
+  EXPECT_EQ(tabvox::size_refusal(gibibyte), "");
+  EXPECT_EQ(tabvox::size_refusal(gibibyte + 1), "too large to load: 1.0 GiB, over the 1 GiB limit");
+  EXPECT_EQ(tabvox::size_text(1023), "1023 bytes");
+  EXPECT_EQ(tabvox::size_text(3670016), "3.5 MiB");
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -381,7 +505,7 @@ TEST(Sizes, a_table_that_does_not_fit_in_memory_is_refused_and_the_next_one_conv
     const rlimit limit{in_use + (rlim_t{48} << 20), in_use + (rlim_t{48} << 20)};
     if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) return 2;
     const tabvox::Job_result refused = tabvox::testing::convert_to_epsxe_170(large, folder.path() / "large_out.ct");
-    if (refused.problem() != large.string() + ": too large to load: 96 MB, more than the memory left to this program") {
+    if (refused.problem() != large.string() + ": too large to load: 96 MiB, more than the memory left to this program") {
       return 3;
     }
     return tabvox::testing::convert_to_epsxe_170(small, folder.path() / "small_out.ct").saved ? 0 : 4;

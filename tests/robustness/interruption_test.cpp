@@ -1,6 +1,6 @@
 // A save that is interrupted leaves nothing behind: its new file starts without a name where the
-// system allows, so even SIGKILL leaves nothing, and a named one is removed by SIGINT and
-// SIGTERM before the process ends as the signal says. A child process converts a large table
+// system allows, so even SIGKILL leaves nothing, and a named one is removed by SIGINT, SIGTERM,
+// SIGHUP (a closed terminal), SIGQUIT and SIGPIPE before the process ends as the signal says. A child process converts a large table
 // again and again and is stopped at several moments; afterwards the folder holds the input and,
 // at most, a complete output.
 #include <gmock/gmock.h>
@@ -17,6 +17,7 @@
 
 #ifndef _WIN32
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -43,7 +44,7 @@ std::string large_table() {
 // A test run in the background may inherit SIGINT ignored, and a save then rightly leaves it
 // so; the children are to take it as a program started from a terminal does.
 void take_interruptions_as_from_a_terminal() {
-  for (const int signal_number : {SIGINT, SIGTERM}) {
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
     struct sigaction current {};
     if (::sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
       ::signal(signal_number, SIG_DFL);
@@ -89,6 +90,8 @@ class Interrupted_save : public ::testing::TestWithParam<Interruption> {
     const pid_t child = ::fork();
     if (child == 0) {
       ::alarm(60);  // a child that is never stopped ends, and the test fails instead of stalling
+      const rlimit no_core{0, 0};  // SIGQUIT would leave one
+      ::setrlimit(RLIMIT_CORE, &no_core);
       tabvox::use_named_temporaries_only(GetParam().temporary == Temporary::named);
       for (;;) tabvox::testing::convert_to_epsxe_170(input, folder / "out.ct");
     }
@@ -168,9 +171,16 @@ const Interruption interruptions[] = {
     {"sigkill_unnamed", SIGKILL, Temporary::unnamed},
 };
 
+// The other signals that end a process and can be caught, at the moment that matters.
+const Interruption named_interruptions[] = {
+    {"sigint_named", SIGINT, Temporary::named},   {"sigterm_named", SIGTERM, Temporary::named},
+    {"sighup_named", SIGHUP, Temporary::named},   {"sigquit_named", SIGQUIT, Temporary::named},
+    {"sigpipe_named", SIGPIPE, Temporary::named},
+};
+
 const auto case_name = [](const auto& info) { return std::string(info.param.name); };
 INSTANTIATE_TEST_SUITE_P(Signals, Interrupted_save, ::testing::ValuesIn(interruptions), case_name);
-INSTANTIATE_TEST_SUITE_P(Signals, Interrupted_named_save, ::testing::ValuesIn(interruptions, interruptions + 2), case_name);
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupted_named_save, ::testing::ValuesIn(named_interruptions), case_name);
 
 #else
 

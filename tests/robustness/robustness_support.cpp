@@ -6,7 +6,12 @@
 #include <iterator>
 #include <stdexcept>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -27,7 +32,45 @@ Job_result convert_to_epsxe_170(const fs::path& input, const fs::path& output, c
   return convert_file(source.get(), target.get(), STATIC, input, save_file, options);
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+Other_program_holding::Other_program_holding(const fs::path& path, int milliseconds, bool alone) {
+  wchar_t suite[MAX_PATH];
+  const DWORD length = ::GetModuleFileNameW(nullptr, suite, MAX_PATH);
+  const fs::path program = fs::path(std::wstring(suite, length)).replace_filename(L"hold_file.exe");
+  std::wstring command = L"\"" + program.wstring() + L"\" \"" + fs::absolute(path).wstring() + L"\" " +
+                         std::to_wstring(milliseconds) + (alone ? L" alone" : L"");
+  SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE reading = nullptr, writing = nullptr;
+  if (!::CreatePipe(&reading, &writing, &inherited, 0)) throw std::runtime_error("no pipe for hold_file.exe");
+  ::SetHandleInformation(reading, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = writing;
+  startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION started{};
+  const bool ran = ::CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                    &startup, &started) != 0;
+  ::CloseHandle(writing);
+  char said[4] = {};
+  DWORD read = 0;
+  const bool held = ran && ::ReadFile(reading, said, sizeof said, &read, nullptr) && read == sizeof said;
+  ::CloseHandle(reading);
+  if (!ran) throw std::runtime_error("hold_file.exe did not start");
+  ::CloseHandle(started.hThread);
+  process_ = started.hProcess;
+  if (!held) {
+    ::WaitForSingleObject(started.hProcess, INFINITE);
+    ::CloseHandle(started.hProcess);
+    throw std::runtime_error("hold_file.exe could not open " + path.string());
+  }
+}
+
+Other_program_holding::~Other_program_holding() {
+  ::WaitForSingleObject(static_cast<HANDLE>(process_), INFINITE);
+  ::CloseHandle(static_cast<HANDLE>(process_));
+}
+#else
 int exit_status_in_child(const std::function<int()>& step) {
   const pid_t child = ::fork();
   if (child == 0) ::_exit(step());

@@ -24,7 +24,7 @@ std::string saved_name(const std::filesystem::path& save_path) {
   constexpr const char* separators = std::filesystem::path::preferred_separator == '\\' ? "/\\" : "/";
   const std::string save_file = path_text(save_path);
   const std::size_t separator = save_file.find_last_of(separators);
-  return separator == std::string::npos ? save_file : save_file.substr(separator);
+  return text_for_display(separator == std::string::npos ? save_file : save_file.substr(separator));
 }
 
 void fail(Job_result& result, Job_stage stage, const std::filesystem::path& path, std::string reason) {
@@ -40,7 +40,9 @@ std::string failed_entries_reason(std::size_t failed) {
 
 }  // namespace
 
-std::string Job_result::problem() const { return failure ? path_text(failure->path) + ": " + failure->reason : ""; }
+std::string Job_result::problem() const {
+  return failure ? path_for_display(failure->path) + ": " + failure->reason : "";
+}
 
 std::filesystem::path derived_save_path(const std::filesystem::path& load_path) {
   const std::string load_file = path_text(load_path);
@@ -142,7 +144,7 @@ Bytes_result convert_bytes(Emulator* source, Emulator* target, MODE mode, std::s
   converted.result = convert_loaded(table, source, target, mode, options);
   if (converted.result.failure) return converted;
   converted.bytes = print_table(table.document());
-  converted.result.message = success_text + path_text(derived_save_path(name).filename());
+  converted.result.message = success_text + path_for_display(derived_save_path(name).filename());
   return converted;
 }
 

@@ -32,8 +32,9 @@ struct Job_failure {
 
 struct Job_result {
   bool saved = false;
-  // What the window shows: the success text and the saved name, or the load and save failure
-  // text; empty when the conversion itself failed (see `failure` and the report's entries).
+  // What the window shows: the success text and the saved name (as path_for_display shows it),
+  // or the load and save failure text; empty when the conversion itself failed (see `failure`
+  // and the report's entries).
   std::string message;
   std::optional<Job_failure> failure;
   // Empty when the table could not be loaded. It keeps the converted document, which its
@@ -43,7 +44,8 @@ struct Job_result {
   // its source (the window offers the one best profile instead), or as the caller's table knew it.
   std::optional<Detection> detection;
 
-  // The failure on one line, "<path>: <reason>"; empty when there is none.
+  // The failure on one line, "<path>: <reason>", the path as path_for_display shows it; empty
+  // when there is none.
   std::string problem() const;
 };
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -21,16 +22,58 @@ struct Opened_file {
 
 // Opens `path` for reading bytes. What is opened must be a regular file ("it is a folder, not a
 // file", "it is not a regular file"), checked on the opened file itself, and the opening never
-// waits: a pipe put at the path is refused, not waited on. `file` is nullptr with `problem` set
-// when it cannot.
+// waits: a pipe put at the path is refused, not waited on. On Windows no other program may
+// write the file while it is open, and one that has it open for writing already is named ("it
+// is open in another program"). `file` is nullptr with `problem` set when it cannot.
 Opened_file open_for_reading(const std::filesystem::path& path, std::string& problem);
+
+// Looks at a file's bytes, in order, as they are read and before the reader gets them.
+class Byte_watcher {
+ public:
+  virtual ~Byte_watcher() = default;
+  // The next piece of the file, which the watcher may change in place; false stops the reading.
+  virtual bool take(std::span<char> piece) = 0;
+  // After the file's last piece, before the reader gets it; false stops the reading.
+  virtual bool finish() = 0;
+};
+
+// A stream of an opened file's bytes, up to the size it had when it was opened, that reads each
+// of them from the disk once: a reader may go back to the start after its first piece (as the
+// XML library does) and gets those bytes again from memory. Every piece passes the watcher on
+// its way; the stream fails when the watcher refuses, when a read fails, and when the file was
+// changed while it was read. It reads the opened file's descriptor itself, beside `opened.file`.
+class Read_once_stream {
+ public:
+  Read_once_stream(const Opened_file& opened, Byte_watcher& watcher);
+  ~Read_once_stream();  // closes the stream; `opened` stays open
+  Read_once_stream(const Read_once_stream&) = delete;
+  Read_once_stream& operator=(const Read_once_stream&) = delete;
+
+  // nullptr where the system has no such streams (Windows): read the file into memory instead.
+  std::FILE* file() const { return file_; }
+  // Why the stream failed when the watcher did not refuse: the system's words for a failed
+  // read, or "the file changed while it was read; convert it again"; "" otherwise.
+  const std::string& problem() const;
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+  std::FILE* file_ = nullptr;
+};
+
+// The path a write through `path` reaches: `path` itself, or for a symbolic link the file it
+// names in the end, even one not there yet. A link that cannot be read is taken as a file.
+std::filesystem::path through_links(const std::filesystem::path& path);
 
 // Why the user may not replace the file at `path`, or "" when they may or nothing is there.
 std::string replace_refusal(const std::filesystem::path& path);
 
 // What tells whether two paths name the same file, whatever links, folder links or letter case
-// (where the system ignores it) lie between them: the file itself when it exists, otherwise its
-// folder and its name. Nothing when not even the folder exists.
+// (where the system ignores it) lie between them: the file itself when it exists, otherwise the
+// folder it would be created in and its name there, a link that names no file yet followed to
+// the name it names (as a save through it creates that one). Nothing when not even the folder
+// exists.
 struct File_identity {
   std::uint64_t device = 0;
   std::uint64_t file = 0;
@@ -38,11 +81,13 @@ struct File_identity {
   friend bool operator<(const File_identity& a, const File_identity& b) {
     return std::tie(a.device, a.file, a.name) < std::tie(b.device, b.file, b.name);
   }
+  friend bool operator==(const File_identity& a, const File_identity& b) = default;
 };
 std::optional<File_identity> file_identity(const std::filesystem::path& path);
 
 // A path into the system's own devices and processes (/dev, /proc), where no file of ours may
-// be put beside it.
+// be put beside it: judged by the folder it is in once the folder's links are followed, so that
+// a link to /dev is one too.
 bool is_system_path(const std::filesystem::path& path);
 
 // Puts a new file's bytes on the disk while more are still being written, where the system can.
@@ -50,8 +95,12 @@ class Early_sync;
 
 // A file that this save alone creates, writes and moves into place. It starts without a name
 // where the system allows (Linux), so that nothing is left when the process ends at any moment;
-// while it has a name of its own, an interruption of the process (Ctrl+C, SIGINT, SIGTERM, or
-// Ctrl+Break on Windows) removes it first. One save at a time has that protection.
+// while it has a name of its own, an interruption of the process (Ctrl+C, SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT, SIGPIPE, or Ctrl+Break on Windows) removes it first. A file-size limit
+// (SIGXFSZ) does not end the process while it is written: the write fails instead ("file size
+// limit reached"). One save at a time has that protection. On Windows the file stays open until
+// it is in place and is marked for removal until then, so that it goes even while another
+// program looks into it and when the process is ended by force.
 class New_file {
  public:
   New_file();
@@ -64,9 +113,10 @@ class New_file {
   // the file at `replaced` as create() gives them.
   std::string create_unnamed(const std::filesystem::path& folder, const std::filesystem::path& replaced);
   // Creates `path`, which must not exist yet (`name_taken` tells when it did). It gets the
-  // permissions of the file at `replaced` when there is one, without setuid and setgid, and its
-  // owner and group where the process may set them; otherwise the usual ones for a new file.
-  // Nothing is left at `path` when this fails.
+  // permissions of the file at `replaced` when there is one, without setuid and setgid, its
+  // owner and group where the process may set them, and its extended attributes (access control
+  // lists among them) where the file system takes them; otherwise the usual ones for a new
+  // file. Nothing is left at `path` when this fails.
   std::string create(const std::filesystem::path& path, const std::filesystem::path& replaced, bool& name_taken);
   bool has_name() const { return !name_.empty(); }
   // Gives a file made by create_unnamed the name `path`, which must not exist yet.
@@ -76,11 +126,14 @@ class New_file {
   // that sync() has little left to wait for.
   std::string write(std::string_view bytes);
   std::string sync();  // every byte written is on the disk
-  std::string close();
 
-  // Moves the closed file over `target` in one step, replacing what is there, and makes the
-  // move itself last through a power cut.
-  std::string move_over(const std::filesystem::path& target);
+  // Closes the file and moves it over `target` in one step: at every moment either the file
+  // that was there or the whole new one is at `target`. The move itself is made to last through
+  // a power cut. On Windows the new file takes over the replaced one's attributes, creation time
+  // and own access rules, a move that another program's open file holds up is tried again for
+  // about a second, and when it still fails the new file is kept under a visible name beside
+  // `target`, which the returned text names, while the old one stays as it was.
+  std::string close_and_move_over(const std::filesystem::path& target);
 
  private:
   std::intptr_t handle_ = -1;

@@ -1,15 +1,22 @@
+#ifndef _GNU_SOURCE
+#define _GNU_SOURCE  // fopencookie
+#endif
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "file/file_system.h"
 
@@ -35,7 +42,9 @@ extern "C" void remove_guarded_file_and_end(int signal_number) {
   ::raise(signal_number);
 }
 
-constexpr int interruptions[] = {SIGINT, SIGTERM};
+// Every signal that ends a process and can be caught, but SIGXFSZ (see File_size_limit_as_error)
+// and those that mean the program itself went wrong.
+constexpr int interruptions[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
 // Installs the handler for each interruption whose action is still the default one: a program
 // that ignores or handles one itself keeps its own way.
@@ -70,12 +79,70 @@ class Interruptions_held {
   sigset_t before_{};
 };
 
-// Gives the new file the mode of the file it replaces, without setuid and setgid, and its owner
-// and group as far as this process may (root: both; others: a group they belong to).
+// A write over the process's file-size limit raises SIGXFSZ, which ends the process at once
+// unless it is ignored; ignored while one write lasts, it makes that write fail with EFBIG.
+// A program that ignores or handles the signal itself keeps its own way.
+class File_size_limit_as_error {
+ public:
+  File_size_limit_as_error() {
+    struct sigaction ignored {};
+    ignored.sa_handler = SIG_IGN;
+    sigemptyset(&ignored.sa_mask);
+    changed_ = ::sigaction(SIGXFSZ, nullptr, &before_) == 0 && before_.sa_handler == SIG_DFL &&
+               ::sigaction(SIGXFSZ, &ignored, nullptr) == 0;
+  }
+  ~File_size_limit_as_error() {
+    if (changed_) ::sigaction(SIGXFSZ, &before_, nullptr);
+  }
+  File_size_limit_as_error(const File_size_limit_as_error&) = delete;
+  File_size_limit_as_error& operator=(const File_size_limit_as_error&) = delete;
+
+ private:
+  struct sigaction before_ {};
+  bool changed_ = false;
+};
+
+// The words for a write that failed with `error`: a file-size limit set for the process (ulimit
+// -f) is named as such, since the system's "File too large" would blame the table.
+std::string write_error_text(int error) {
+  rlimit limit{};
+  if (error == EFBIG && ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    return "file size limit reached";
+  }
+  return system_error_text(error);
+}
+
+// Extended attributes that are never carried over: file capabilities would give the new file
+// powers as setuid does, which is dropped too.
+bool carried_over(std::string_view attribute) { return attribute != "security.capability"; }
+
+// Copies the extended attributes of the file at `replaced` (its access control list among
+// them) onto the new file, each one as far as the file system and the process's rights allow.
+void take_over_extended_attributes(int descriptor, const fs::path& replaced) {
+  ssize_t size = ::listxattr(replaced.c_str(), nullptr, 0);
+  if (size <= 0) return;
+  std::vector<char> names(static_cast<std::size_t>(size));
+  size = ::listxattr(replaced.c_str(), names.data(), names.size());
+  if (size <= 0) return;
+  std::vector<char> value;
+  for (const char* name = names.data(); name < names.data() + size; name += std::strlen(name) + 1) {
+    if (!carried_over(name)) continue;
+    const ssize_t length = ::getxattr(replaced.c_str(), name, nullptr, 0);
+    if (length < 0) continue;
+    value.resize(static_cast<std::size_t>(length));
+    const ssize_t read = ::getxattr(replaced.c_str(), name, value.data(), value.size());
+    if (read >= 0) ::fsetxattr(descriptor, name, value.data(), static_cast<std::size_t>(read), 0);
+  }
+}
+
+// Gives the new file the mode of the file it replaces, without setuid and setgid, its owner
+// and group as far as this process may (root: both; others: a group they belong to), and its
+// extended attributes. The mode comes last, as an access control list sets mode bits too.
 std::string take_over_attributes(int descriptor, const fs::path& replaced) {
   struct stat existing {};
   if (::stat(replaced.c_str(), &existing) != 0) return {};
   if (::fchown(descriptor, existing.st_uid, existing.st_gid) != 0) ::fchown(descriptor, static_cast<uid_t>(-1), existing.st_gid);
+  take_over_extended_attributes(descriptor, replaced);
   if (::fchmod(descriptor, existing.st_mode & 07777 & ~(S_ISUID | S_ISGID)) != 0) return system_error_text();
   return {};
 }
@@ -195,6 +262,128 @@ Opened_file open_for_reading(const fs::path& path, std::string& problem) {
   return {file, static_cast<std::uint64_t>(opened.st_size)};
 }
 
+namespace {
+
+// Bytes read before a reader goes back to the start are kept for it up to this many, and the
+// first piece in any case: the XML library reads one buffer's worth to see that there is
+// something, then goes back and reads the whole file.
+constexpr std::size_t replayed_start = 64 * 1024;
+
+// When the file was last written, and how large it was: what a change while it is read alters.
+bool same_contents_time(const struct stat& a, const struct stat& b) {
+  return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+struct Read_once_stream::State {
+  State(int descriptor, std::uint64_t size, Byte_watcher& watcher)
+      : descriptor(descriptor), size(size), watcher(watcher) {}
+
+  ssize_t read(char* buffer, std::size_t wanted);
+  int seek(off64_t& offset, int whence);
+  ssize_t fail(std::string why);
+  ssize_t read_from_disk(char* buffer, std::size_t wanted);
+
+  const int descriptor;
+  const std::uint64_t size;
+  Byte_watcher& watcher;
+  struct stat at_start {};
+  std::uint64_t position = 0;  // where the reader is
+  std::uint64_t read_so_far = 0;  // how much came from the disk
+  std::string start;              // the first bytes as they were handed out, for a reader that goes back
+  std::string problem;
+  bool failed = false;
+};
+
+ssize_t Read_once_stream::State::fail(std::string why) {
+  failed = true;
+  problem = std::move(why);
+  errno = EIO;
+  return -1;
+}
+
+ssize_t Read_once_stream::State::read(char* buffer, std::size_t wanted) {
+  if (failed) {
+    errno = EIO;
+    return -1;
+  }
+  if (position < read_so_far) {
+    if (position >= start.size()) return fail("the file was read out of order");
+    const std::size_t replayed = std::min<std::uint64_t>(wanted, start.size() - position);
+    std::memcpy(buffer, start.data() + position, replayed);
+    position += replayed;
+    return static_cast<ssize_t>(replayed);
+  }
+  if (position > read_so_far) return fail("the file was read out of order");
+  if (position == size) return 0;
+  return read_from_disk(buffer, std::min<std::uint64_t>(wanted, size - position));
+}
+
+ssize_t Read_once_stream::State::read_from_disk(char* buffer, std::size_t wanted) {
+  ssize_t got = 0;
+  do {
+    got = ::read(descriptor, buffer, wanted);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) return fail(system_error_text());
+  if (got == 0) return fail("the file changed while it was read; convert it again");
+  const auto taken = static_cast<std::size_t>(got);
+  if (!watcher.take(std::span<char>(buffer, taken))) return fail({});
+  // The first piece is always kept, whatever the size of the reader's buffer.
+  if (start.size() == read_so_far && (read_so_far == 0 || read_so_far + taken <= replayed_start)) {
+    start.append(buffer, taken);
+  }
+  read_so_far += taken;
+  position += taken;
+  if (read_so_far == size) {
+    struct stat at_end {};
+    if (::fstat(descriptor, &at_end) != 0 || !same_contents_time(at_start, at_end)) {
+      return fail("the file changed while it was read; convert it again");
+    }
+    if (!watcher.finish()) return fail({});
+  }
+  return got;
+}
+
+int Read_once_stream::State::seek(off64_t& offset, int whence) {
+  const std::uint64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? position : size;
+  const auto target = static_cast<std::int64_t>(base) + offset;
+  if (target < 0 || static_cast<std::uint64_t>(target) > size) {
+    errno = EINVAL;
+    return -1;
+  }
+  position = static_cast<std::uint64_t>(target);
+  offset = target;
+  return 0;
+}
+
+namespace {
+
+extern "C" ssize_t read_once_cookie_read(void* state, char* buffer, std::size_t wanted) {
+  return static_cast<Read_once_stream::State*>(state)->read(buffer, wanted);
+}
+
+extern "C" int read_once_cookie_seek(void* state, off64_t* offset, int whence) {
+  return static_cast<Read_once_stream::State*>(state)->seek(*offset, whence);
+}
+
+extern "C" int read_once_cookie_close(void* /*state*/) { return 0; }
+
+}  // namespace
+
+Read_once_stream::Read_once_stream(const Opened_file& opened, Byte_watcher& watcher)
+    : state_(std::make_unique<State>(::fileno(opened.file), opened.size, watcher)) {
+  if (::fstat(state_->descriptor, &state_->at_start) != 0) return;
+  const cookie_io_functions_t functions{read_once_cookie_read, nullptr, read_once_cookie_seek, read_once_cookie_close};
+  file_ = ::fopencookie(state_.get(), "rb", functions);
+}
+
+Read_once_stream::~Read_once_stream() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+const std::string& Read_once_stream::problem() const { return state_->problem; }
+
 std::string replace_refusal(const fs::path& path) {
   // The rename would get past a file its owner made read-only; refuse it as a write would.
   if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return system_error_text();
@@ -206,17 +395,21 @@ std::optional<File_identity> file_identity(const fs::path& path) {
   if (::stat(path.c_str(), &found) == 0) {
     return File_identity{static_cast<std::uint64_t>(found.st_dev), static_cast<std::uint64_t>(found.st_ino), {}};
   }
-  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  const fs::path named = through_links(path);
+  const fs::path folder = named.has_parent_path() ? named.parent_path() : fs::path(".");
   if (::stat(folder.c_str(), &found) != 0) return std::nullopt;
   return File_identity{static_cast<std::uint64_t>(found.st_dev), static_cast<std::uint64_t>(found.st_ino),
-                       path.filename().string()};
+                       named.filename().string()};
 }
 
 bool is_system_path(const fs::path& path) {
-  std::error_code ignored;
-  const fs::path absolute = fs::absolute(path, ignored).lexically_normal();
-  const auto first_folder = std::next(absolute.begin());
-  return first_folder != absolute.end() && (*first_folder == "dev" || *first_folder == "proc");
+  std::error_code failed;
+  const fs::path absolute = fs::absolute(path, failed);
+  // The folder as the system finds it: its links followed, ".." taken after them.
+  fs::path folder = fs::weakly_canonical(absolute.parent_path(), failed);
+  if (failed) folder = absolute.parent_path().lexically_normal();
+  const auto first_folder = std::next(folder.begin());
+  return first_folder != folder.end() && (*first_folder == "dev" || *first_folder == "proc");
 }
 
 New_file::New_file() = default;
@@ -281,10 +474,11 @@ std::string New_file::give_name(const fs::path& path, bool& name_taken) {
 
 std::string New_file::write(std::string_view bytes) {
   const std::size_t size = bytes.size();
+  const File_size_limit_as_error limit_as_error;
   while (!bytes.empty()) {
     const ssize_t written = ::write(descriptor_of(handle_), bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return system_error_text();
+    if (written < 0) return write_error_text(errno);
     if (written == 0) return system_error_text(ENOSPC);
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
@@ -300,15 +494,12 @@ std::string New_file::sync() {
   return ::fsync(descriptor_of(handle_)) == 0 ? std::string() : system_error_text();
 }
 
-std::string New_file::close() {
+std::string New_file::close_and_move_over(const fs::path& target) {
   early_sync_.reset();  // its thread uses the descriptor
   const int descriptor = descriptor_of(handle_);
   handle_ = -1;
   // Some file systems report a failed write only here.
-  return ::close(descriptor) == 0 ? std::string() : system_error_text();
-}
-
-std::string New_file::move_over(const fs::path& target) {
+  if (::close(descriptor) != 0) return system_error_text();
   {
     const Interruptions_held held;
     if (std::rename(name_.c_str(), target.c_str()) != 0) return system_error_text();
@@ -318,10 +509,9 @@ std::string New_file::move_over(const fs::path& target) {
   // The new name lasts only once the folder is on the disk too. The file is already in place,
   // so a folder that cannot be synced (some file systems refuse) is no reason to report a failure.
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor >= 0) {
-    ::fsync(descriptor);
-    ::close(descriptor);
+  if (const int folder_descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder_descriptor >= 0) {
+    ::fsync(folder_descriptor);
+    ::close(folder_descriptor);
   }
   return {};
 }

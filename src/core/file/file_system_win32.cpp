@@ -2,7 +2,9 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
-#include <sys/stat.h>
+#include <aclapi.h>
+#include <fcntl.h>
+#include <io.h>
 
 #include <algorithm>
 #include <atomic>
@@ -74,25 +76,73 @@ std::string compared_name(const fs::path& name) {
 
 }  // namespace
 
+namespace {
+
+// The words for a file that cannot be opened: the C library's for the usual failures, as on
+// the other systems, the system's own otherwise.
+std::string open_error_text(DWORD error) {
+  switch (error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return "it is open in another program";
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return std::strerror(ENOENT);
+    case ERROR_ACCESS_DENIED:
+      return std::strerror(EACCES);
+    default:
+      return system_error_text(error);
+  }
+}
+
+}  // namespace
+
 Opened_file open_for_reading(const fs::path& path, std::string& problem) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     problem = "it is a folder, not a file";
     return {};
   }
-  std::FILE* file = ::_wfopen(path.c_str(), L"rb");
-  if (file == nullptr) {
-    problem = std::strerror(errno);
+  // Shared for reading only: no other program writes, replaces or removes the file while it is
+  // read, so that its bytes are those of one moment.
+  const HANDLE opened = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) {
+    problem = open_error_text(::GetLastError());
     return {};
   }
-  struct _stat64 opened {};
-  if (::_fstat64(::_fileno(file), &opened) != 0 || (opened.st_mode & _S_IFMT) != _S_IFREG) {
-    std::fclose(file);
+  LARGE_INTEGER size{};
+  if (::GetFileType(opened) != FILE_TYPE_DISK || !::GetFileSizeEx(opened, &size)) {
+    ::CloseHandle(opened);
     problem = "it is not a regular file";
     return {};
   }
-  return {file, static_cast<std::uint64_t>(opened.st_size)};
+  const int descriptor = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(opened), _O_RDONLY | _O_BINARY);
+  if (descriptor < 0) {
+    ::CloseHandle(opened);
+    problem = std::strerror(errno);
+    return {};
+  }
+  std::FILE* file = ::_fdopen(descriptor, "rb");
+  if (file == nullptr) {
+    problem = std::strerror(errno);
+    ::_close(descriptor);
+    return {};
+  }
+  return {file, static_cast<std::uint64_t>(size.QuadPart)};
 }
+
+// The C library's streams cannot be given functions of one's own here.
+struct Read_once_stream::State {
+  std::string problem;
+};
+
+Read_once_stream::Read_once_stream(const Opened_file& /*opened*/, Byte_watcher& /*watcher*/)
+    : state_(std::make_unique<State>()) {}
+
+Read_once_stream::~Read_once_stream() = default;
+
+const std::string& Read_once_stream::problem() const { return state_->problem; }
 
 std::string replace_refusal(const fs::path& path) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
@@ -102,8 +152,9 @@ std::string replace_refusal(const fs::path& path) {
 
 std::optional<File_identity> file_identity(const fs::path& path) {
   if (auto existing = identity_of(path, {})) return existing;
-  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  return identity_of(folder, compared_name(path.filename()));
+  const fs::path named = through_links(path);
+  const fs::path folder = named.has_parent_path() ? named.parent_path() : fs::path(".");
+  return identity_of(folder, compared_name(named.filename()));
 }
 
 // Devices are reached by names such as \\.\COM1, never inside folders, so derived names beside
@@ -117,12 +168,111 @@ bool is_system_path(const fs::path& path) {
 // one at a time, so a flush beside the writing would only hold them up.
 class Early_sync {};
 
+namespace {
+
+// A move held up by another program's open file: a virus scanner or a sync client looks into
+// each new or changed file for a moment, and an editor that keeps a file open holds it longer.
+bool held_up(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_ACCESS_DENIED;
+}
+
+// The waits between tries of a held-up move, about a second in all, as editors wait beside scanners.
+constexpr DWORD waits_between_moves[] = {10, 20, 40, 80, 150, 250, 450};
+
+// Whether some program has the file at `path` open now: then it cannot be opened for oneself alone.
+bool open_elsewhere(const fs::path& path) {
+  const HANDLE probe = ::CreateFileW(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(probe);
+    return false;
+  }
+  return ::GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+// Why the move over `target` failed with `error`, in words for the user.
+std::string move_failure_text(DWORD error, const fs::path& target) {
+  if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+      (error == ERROR_ACCESS_DENIED && open_elsewhere(target))) {
+    return "another program has " + path_for_display(target.filename()) + " open";
+  }
+  return system_error_text(error);
+}
+
+// The visible name beside `target` that a new file which could not be moved over it is kept
+// under: "game.ct" -> "game.new.ct".
+fs::path kept_name_beside(const fs::path& target) {
+  fs::path kept = target;
+  kept.replace_filename(target.stem().wstring() + L".new" + target.extension().wstring());
+  return kept;
+}
+
+// Attributes a replaced file hands on; read-only is refused before, and the rest are the
+// system's to set.
+constexpr DWORD carried_attributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// Gives the new file the attributes and creation time of the file at `target`, as replacing a
+// file in place would keep them; nothing when there is none.
+void take_over_details(HANDLE file, const fs::path& target) {
+  WIN32_FILE_ATTRIBUTE_DATA replaced{};
+  if (!::GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &replaced)) return;
+  FILE_BASIC_INFO details{};  // times left at zero stay as they are
+  details.CreationTime.LowPart = replaced.ftCreationTime.dwLowDateTime;
+  details.CreationTime.HighPart = static_cast<LONG>(replaced.ftCreationTime.dwHighDateTime);
+  const DWORD attributes = replaced.dwFileAttributes & carried_attributes;
+  details.FileAttributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
+  ::SetFileInformationByHandle(file, FileBasicInfo, &details, sizeof details);
+}
+
+// Whether the access control list holds rules of the file's own, beside those it inherits.
+bool has_own_rules(PACL rules) {
+  for (DWORD index = 0; index < rules->AceCount; ++index) {
+    void* rule = nullptr;
+    if (::GetAce(rules, index, &rule) && (static_cast<ACE_HEADER*>(rule)->AceFlags & INHERITED_ACE) == 0) return true;
+  }
+  return false;
+}
+
+// Gives the new file the access rules set on the file at `target` itself; those inherited from
+// the folder it has from its creation there, as every new file.
+void take_over_access_rules(HANDLE file, const fs::path& target) {
+  PACL rules = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (::GetNamedSecurityInfoW(target.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &rules,
+                              nullptr, &descriptor) != ERROR_SUCCESS) {
+    return;
+  }
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  const bool protected_rules = ::GetSecurityDescriptorControl(descriptor, &control, &revision) &&
+                               (control & SE_DACL_PROTECTED) != 0;
+  if (rules != nullptr && (protected_rules || has_own_rules(rules))) {
+    const SECURITY_INFORMATION which =
+        DACL_SECURITY_INFORMATION |
+        (protected_rules ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    ::SetSecurityInfo(file, SE_FILE_OBJECT, which, nullptr, nullptr, rules, nullptr);
+  }
+  ::LocalFree(descriptor);
+}
+
+// Marks the file to be removed once its last handle is closed, or takes the mark back. Marked
+// through its own handle, it goes even while another program holds it open, as soon as that one
+// closes it too, and also when this process ends in any way.
+bool mark_for_removal(HANDLE file, bool removed) {
+  FILE_DISPOSITION_INFO disposition{static_cast<BOOLEAN>(removed)};
+  return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+}  // namespace
+
 New_file::New_file() = default;
 
 New_file::~New_file() {
-  if (handle_ != -1) ::CloseHandle(handle_of(handle_));
+  if (handle_ == -1) return;
+  const bool marked = !name_.empty() && mark_for_removal(handle_of(handle_), true);
+  ::CloseHandle(handle_of(handle_));
   if (name_.empty()) return;
-  ::DeleteFileW(name_.c_str());
+  if (!marked) ::DeleteFileW(name_.c_str());
   guarded_name = nullptr;
 }
 
@@ -130,17 +280,27 @@ std::string New_file::create_unnamed(const fs::path& /*folder*/, const fs::path&
   return "Windows creates no unnamed files";
 }
 
-// Windows keeps no permission bits; replacing the file keeps its attributes and access rights.
+// Windows keeps no permission bits; the replaced file's attributes, creation time and access
+// rules are taken over when the new file is moved over it. Shared for deleting only: the move and an
+// interruption's removal open it for that, and no other program may write it meanwhile.
 std::string New_file::create(const fs::path& path, const fs::path& /*replaced*/, bool& name_taken) {
   handle_interruptions();
-  const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-  const DWORD error = ::GetLastError();
+  // The access rules are set through the handle; a folder whose rules deny even its owner that
+  // still gets the file, only without them.
+  HANDLE file = INVALID_HANDLE_VALUE;
+  DWORD error = ERROR_SUCCESS;
+  for (const DWORD access : {GENERIC_WRITE | DELETE | WRITE_DAC, GENERIC_WRITE | DELETE}) {
+    file = ::CreateFileW(path.c_str(), access, FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    error = ::GetLastError();
+    if (file != INVALID_HANDLE_VALUE || error != ERROR_ACCESS_DENIED) break;
+  }
   name_taken = file == INVALID_HANDLE_VALUE && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
   if (file == INVALID_HANDLE_VALUE) return system_error_text(error);
   handle_ = reinterpret_cast<std::intptr_t>(file);
   name_ = path;
   guarded_name = name_.c_str();
+  // Until it is moved into place: nothing is left even when the process is ended by force.
+  mark_for_removal(file, true);
   return {};
 }
 
@@ -162,32 +322,35 @@ std::string New_file::write(std::string_view bytes) {
 
 std::string New_file::sync() { return ::FlushFileBuffers(handle_of(handle_)) ? std::string() : system_error_text(); }
 
-std::string New_file::close() {
-  const HANDLE file = handle_of(handle_);
-  handle_ = -1;
-  return ::CloseHandle(file) ? std::string() : system_error_text();
-}
-
-std::string New_file::move_over(const fs::path& target) {
-  const auto moved = [this] {
-    guarded_name = nullptr;
-    name_.clear();
-    return std::string();
-  };
-  if (::GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
-    // Keeps the replaced file's attributes, access rights and creation time. Given full paths,
-    // as not every implementation finds the folder of a bare file name.
-    std::error_code ignored;
-    const fs::path replaced = fs::absolute(target, ignored), replacement = fs::absolute(name_, ignored);
-    if (::ReplaceFileW(replaced.c_str(), replacement.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                       nullptr)) {
-      return moved();
-    }
-    const DWORD error = ::GetLastError();
-    if (error != ERROR_FILE_NOT_FOUND) return system_error_text(error);  // else it went away meanwhile
+// The file stays open through the move (which its sharing allows), so that no other program
+// can open it in between and hold it where it is. A rename that replaces is one step on the
+// disk, unlike a replace that first moves the old file away.
+std::string New_file::close_and_move_over(const fs::path& target) {
+  // A file marked for removal cannot be moved; the mark goes only now, for the move.
+  if (!mark_for_removal(handle_of(handle_), false)) return system_error_text();
+  take_over_details(handle_of(handle_), target);
+  take_over_access_rules(handle_of(handle_), target);
+  bool moved = false;
+  DWORD error = ERROR_SUCCESS;
+  for (std::size_t tries = 0; !moved; ++tries) {
+    moved = ::MoveFileExW(name_.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    error = moved ? ERROR_SUCCESS : ::GetLastError();
+    if (moved || !held_up(error) || tries == std::size(waits_between_moves)) break;
+    ::Sleep(waits_between_moves[tries]);
   }
-  if (::MoveFileExW(name_.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return moved();
-  return system_error_text();
+  std::string problem;
+  if (!moved) {
+    // The old file stays; the new one is kept where the user sees it instead of being lost.
+    const fs::path kept = kept_name_beside(target);
+    const bool renamed = ::MoveFileExW(name_.c_str(), kept.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+    problem = move_failure_text(error, target) + "; the converted table is kept as " +
+              path_for_display((renamed ? kept : name_).filename());
+  }
+  guarded_name = nullptr;
+  name_.clear();
+  ::CloseHandle(handle_of(handle_));
+  handle_ = -1;
+  return problem;
 }
 
 }  // namespace tabvox::file_system

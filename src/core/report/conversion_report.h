@@ -125,10 +125,16 @@ struct Report {
   std::size_t entries_outside_memory = 0;
   // The table was read from an old binary table of this version: the converted one is XML.
   std::optional<std::uint32_t> binary_version;
+  // The encoding the table's XML declaration names ("" for none, that is UTF-8): the texts of
+  // its entries are in it, byte for byte.
+  std::string encoding;
 
   std::size_t count(Entry_status status) const { return entries.count(status); }
   // Most converted entries lie outside console memory: the table was made for another emulator.
   bool does_not_fit() const { return entries_outside_memory * 2 > located_entries; }
+  // A text of the table's entries in UTF-8: decoded from a single-byte encoding the table
+  // declares (windows-1252, ISO-8859-1, US-ASCII and their other names), otherwise as it is.
+  std::string in_utf8(std::string_view text) const;
   // The same report holding copies of everything it shows instead of the document they are read
   // from: for keeping the reports of many tables.
   Report standalone() const;

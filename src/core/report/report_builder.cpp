@@ -7,6 +7,7 @@
 #include "report/module_warning.h"
 #include "rewrite/entry_error.h"
 #include "table/binary_table.h"
+#include "table/table_check.h"
 #include "text/address_text.h"
 
 namespace tabvox {
@@ -137,6 +138,7 @@ Report Report_builder::finish(const tinyxml2::XMLDocument& document) {
   report.binary_version = binary_version(document);
   report.located_entries = located;
   report.entries_outside_memory = outside_memory;
+  report.encoding = declared_encoding(document);
   if (report.does_not_fit()) {
     report.warnings.push_back({Warning_kind::source_mismatch, std::nullopt,
                                std::to_string(report.entries_outside_memory) + " of " +

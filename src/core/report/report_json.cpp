@@ -16,7 +16,10 @@ json or_null(const std::optional<T>& value) {
   return value ? json(*value) : json(nullptr);
 }
 
-json or_null(const std::optional<std::string_view>& text) { return text ? json(std::string(*text)) : json(nullptr); }
+// A text of the table's, in UTF-8 as JSON is.
+json or_null(const Report& report, const std::optional<std::string_view>& text) {
+  return text ? json(report.in_utf8(*text)) : json(nullptr);
+}
 
 std::string_view stage_name(Job_stage stage) {
   switch (stage) {
@@ -28,23 +31,23 @@ std::string_view stage_name(Job_stage stage) {
   return "";
 }
 
-json texts(const Entry_texts& texts) {
+json texts(const Report& report, const Entry_texts& texts) {
   json offsets = json::array();
-  for (const std::string_view offset : texts.offsets) offsets.push_back(std::string(offset));
-  return {{"address", or_null(texts.address)}, {"offsets", std::move(offsets)}};
+  for (const std::string_view offset : texts.offsets) offsets.push_back(report.in_utf8(offset));
+  return {{"address", or_null(report, texts.address)}, {"offsets", std::move(offsets)}};
 }
 
 // An old binary table has no lines: its entries and their warnings also name their records
 // (null for a group's own entry), and its input names its version. An XML table's report has
 // none of these keys.
-json entry(const Entry_record& record, bool binary) {
+json entry(const Report& report, const Entry_record& record, bool binary) {
   json shown = {
       {"line", record.line},
-      {"description", or_null(record.description)},
+      {"description", or_null(report, record.description)},
       {"status", status_name(record.status)},
-      {"reason", record.status == Entry_status::converted ? json(nullptr) : json(std::string(record.reason))},
-      {"before", texts(record.before)},
-      {"after", record.after ? texts(*record.after) : json(nullptr)},
+      {"reason", record.status == Entry_status::converted ? json(nullptr) : json(report.in_utf8(record.reason))},
+      {"before", texts(report, record.before)},
+      {"after", record.after ? texts(report, *record.after) : json(nullptr)},
       {"location", record.location ? json(location_text(*record.location)) : json(nullptr)},
   };
   if (binary) shown["record"] = or_null(record.record);
@@ -61,7 +64,7 @@ json input(const Report_input& in) {
   const Report& report = in.result.report;
   const bool binary = report.binary_version.has_value();
   json entries = json::array();
-  for (const Entry_record& record : report.entries) entries.push_back(entry(record, binary));
+  for (const Entry_record& record : report.entries) entries.push_back(entry(report, record, binary));
   json warnings = json::array();
   for (const Warning& w : report.warnings) warnings.push_back(warning(w, binary));
   const std::optional<Job_failure>& failure = in.result.failure;
@@ -92,7 +95,8 @@ json input(const Report_input& in) {
 std::string json_report(const std::vector<Report_input>& inputs) {
   json all = json::array();
   for (const Report_input& in : inputs) all.push_back(input(in));
-  // Texts from a table need not be valid UTF-8; they are written with U+FFFD in place of what is not.
+  // Texts from a table in an encoding it does not declare need not be valid UTF-8; they are
+  // written with U+FFFD in place of what is not.
   return json{{"tabvox_report", format_version}, {"inputs", std::move(all)}}.dump(-1, ' ', false,
                                                                                   json::error_handler_t::replace);
 }

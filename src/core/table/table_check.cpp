@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "rewrite/entry_error.h"
+#include "table/processing_instructions.h"
 #include "text/address_text.h"
 #include "text/hex_number.h"
 
@@ -45,7 +46,7 @@ std::string wide_text_refusal(std::string_view start) {
 }
 
 // The encoding the XML declaration at the document's start names; "" when it names none.
-std::string_view declared_encoding(std::string_view start) {
+std::string_view encoding_declared_at(std::string_view start) {
   if (start.starts_with(utf8_byte_order_mark)) start.remove_prefix(utf8_byte_order_mark.size());
   if (!start.starts_with("<?xml") || start.size() < 6 || !is_blank(start[5])) return {};
   std::string_view rest = start.substr(0, start.find("?>"));
@@ -95,14 +96,14 @@ bool is_doctype_with_subset(const XMLNode& node) {
   const tinyxml2::XMLUnknown* unknown = node.ToUnknown();
   if (unknown == nullptr) return false;
   const std::string_view markup = unknown->Value();
-  return markup.starts_with("DOCTYPE") && markup.find('[') != std::string_view::npos;
+  return markup.starts_with("DOCTYPE") && markup.find('[') != std::string_view::npos && !is_marked_instruction(*unknown);
 }
 
 }  // namespace
 
 std::string size_text(std::uint64_t size) {
   if (size < 1024) return std::to_string(size) + (size == 1 ? " byte" : " bytes");
-  constexpr const char* units[] = {"KB", "MB", "GB", "TB"};
+  constexpr const char* units[] = {"KiB", "MiB", "GiB", "TiB"};
   double value = static_cast<double>(size) / 1024;
   std::size_t unit = 0;
   while (value >= 1024 && unit + 1 < std::size(units)) {
@@ -119,7 +120,10 @@ std::string size_text(std::uint64_t size) {
 }
 
 std::string size_refusal(std::uint64_t size) {
-  return size > largest_table_size ? "too large to load: " + size_text(size) : std::string();
+  static_assert(largest_table_size % (std::uint64_t{1} << 30) == 0, "the limit is said in whole GiB");
+  if (size <= largest_table_size) return {};
+  return "too large to load: " + size_text(size) + ", over the " + std::to_string(largest_table_size >> 30) +
+         " GiB limit";
 }
 
 bool Byte_check::take(std::string_view piece) {
@@ -128,7 +132,7 @@ bool Byte_check::take(std::string_view piece) {
     started_ = true;
     problem_ = wide_text_refusal(piece);
     if (!problem_.empty()) return false;
-    utf8_ = names_utf8(declared_encoding(piece));
+    utf8_ = names_utf8(encoding_declared_at(piece));
     // The mark comes before the first line and is no letter of it.
     if (piece.starts_with(utf8_byte_order_mark)) piece.remove_prefix(utf8_byte_order_mark.size());
   }
@@ -283,7 +287,7 @@ std::string read_problem(const XMLDocument& document) {
       return at_line(line, "elements are nested more than " + std::to_string(TINYXML2_MAX_ELEMENT_DEPTH - 2) +
                                " levels deep");
     default:
-      return at_line(line, std::string("not well-formed XML: ") + parse_error_words(document.ErrorID()));
+      return not_well_formed_problem(line, document.ErrorID());
   }
 }
 
@@ -309,6 +313,18 @@ std::string structure_problem(const XMLDocument& document) {
 }
 
 }  // namespace
+
+std::string declared_encoding(const XMLDocument& document) {
+  const XMLNode* first = document.FirstChild();
+  const tinyxml2::XMLDeclaration* declaration = first != nullptr ? first->ToDeclaration() : nullptr;
+  if (declaration == nullptr) return {};
+  const std::string markup = "<?" + std::string(declaration->Value()) + "?>";
+  return std::string(encoding_declared_at(markup));
+}
+
+std::string not_well_formed_problem(std::uint64_t line, tinyxml2::XMLError error) {
+  return at_line(line, std::string("not well-formed XML: ") + parse_error_words(error));
+}
 
 std::string document_problem(const XMLDocument& document) {
   std::string problem = read_problem(document);

@@ -5,9 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tinyxml2 {
-class XMLDocument;
-}
+#include <tinyxml2.h>
 
 // The checks every read of a cheat table makes, from a file or from memory, so that both refuse
 // the same inputs in the same words. Each returns "" when nothing is wrong, otherwise what is,
@@ -18,10 +16,10 @@ namespace tabvox {
 // refused from its size before a byte is read.
 inline constexpr std::uint64_t largest_table_size = std::uint64_t{1} << 30;
 
-// "too large to load: 100 GB" when `size` is above the limit.
+// "too large to load: 100 GiB, over the 1 GiB limit" when `size` is above the limit.
 std::string size_refusal(std::uint64_t size);
 
-// A size as people read it, in units of 1024: "512 bytes", "3.4 MB", "100 GB".
+// A size as people read it, in units of 1024 named as such: "512 bytes", "3.4 MiB", "100 GiB".
 std::string size_text(std::uint64_t size);
 
 // Checks a table's bytes as they are read, in pieces of any size, without keeping them: text
@@ -58,6 +56,12 @@ class Byte_check {
 // element, a root other than CheatTable, more than one root, text beside the root, or a DOCTYPE
 // with an internal subset (which the library cannot write back as it was).
 std::string document_problem(const tinyxml2::XMLDocument& document);
+
+// The encoding the document's XML declaration names; "" when it names none.
+std::string declared_encoding(const tinyxml2::XMLDocument& document);
+
+// "line 3: not well-formed XML: " and what the library's `error` means, in words.
+std::string not_well_formed_problem(std::uint64_t line, tinyxml2::XMLError error);
 
 // Why a table could not be read when memory ran out on the way.
 std::string out_of_memory_problem(std::uint64_t size);

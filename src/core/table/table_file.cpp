@@ -4,10 +4,12 @@
 
 #include <new>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "file/file_system.h"
 #include "table/binary_table.h"
+#include "table/processing_instructions.h"
 #include "table/table_bytes.h"
 #include "table/table_check.h"
 #include "table/table_printer.h"
@@ -22,11 +24,11 @@ namespace {
 
 constexpr std::size_t longest_hidden_stem = 200;
 constexpr int names_tried = 100;
-constexpr int links_followed = 40;  // as many as the system itself follows
-constexpr std::size_t check_piece = 64 * 1024;
+constexpr std::size_t read_piece = 64 * 1024;
 
 std::optional<Save_fault> injected_fault;
 bool named_temporaries_only = false;
+std::function<void()> injected_pause;
 
 // Runs one step of a save, unless a test made that step fail.
 template <typename Step>
@@ -40,18 +42,6 @@ struct Closing {
   std::FILE* file;
   ~Closing() { std::fclose(file); }
 };
-
-// A symbolic link is written through, so that it stays a link to the file it names, even when
-// that file does not exist yet. A link that cannot be read is replaced like a file.
-fs::path through_link(fs::path path) {
-  std::error_code error;
-  for (int followed = 0; followed < links_followed && fs::is_symlink(path, error); ++followed) {
-    const fs::path target = fs::read_symlink(path, error);
-    if (error) break;
-    path = target.is_absolute() ? target : path.parent_path() / target;
-  }
-  return path;
-}
 
 // Only plain files hold tables: renaming over a device or a pipe would swap it for a plain
 // file. "" when `path` is a plain file or nothing at all.
@@ -82,28 +72,55 @@ fs::path hidden_name_beside(const fs::path& target) {
   return target.parent_path() / path_from_text(name);
 }
 
-// Reads the whole file once through the byte checks, keeping no more than a piece of it, and
-// goes back to its start.
-std::string checked_bytes(std::FILE* file) {
-  Byte_check check;
-  std::vector<char> piece(check_piece);
-  std::uint64_t total = 0;
-  for (std::size_t read; (read = std::fread(piece.data(), 1, piece.size(), file)) > 0;) {
-    total += read;
-    // The file may have grown since its size was checked.
-    if (std::string refusal = size_refusal(total); !refusal.empty()) return refusal;
-    if (!check.take(std::string_view(piece.data(), read))) break;
+// What a table file's bytes pass on their way to the library: the byte checks and the marking
+// of processing instructions (and, in tests, a pause after the first piece).
+class Table_watcher final : public file_system::Byte_watcher {
+ public:
+  bool take(std::span<char> piece) override {
+    if (!check_.take(std::string_view(piece.data(), piece.size()))) {
+      problem_ = check_.finish();
+      return false;
+    }
+    marker_.take(piece);
+    if (std::exchange(first_piece_, false) && injected_pause) injected_pause();
+    return true;
   }
-  if (std::ferror(file) != 0) return "the file could not be read";
-  std::rewind(file);
-  return check.finish();
+  bool finish() override {
+    problem_ = check_.finish();
+    if (problem_.empty()) problem_ = marker_.problem();
+    return problem_.empty();
+  }
+  // What made the watcher stop the reading; "" when it did not.
+  const std::string& problem() const { return problem_; }
+
+ private:
+  Byte_check check_;
+  Instruction_marker marker_;
+  std::string problem_;
+  bool first_piece_ = true;
+};
+
+// Reads what is left of `file` into `bytes`, refusing more than a table may hold; after the
+// first piece a test's pause runs when `pausing`.
+std::string read_rest(std::FILE* file, std::string& bytes, bool pausing) {
+  bytes.clear();
+  std::vector<char> piece(read_piece);
+  for (std::size_t read; (read = std::fread(piece.data(), 1, piece.size(), file)) > 0;) {
+    bytes.append(piece.data(), read);
+    // The file may have grown since its size was checked.
+    if (std::string refusal = size_refusal(bytes.size()); !refusal.empty()) return refusal;
+    if (pausing && bytes.size() == read && injected_pause) injected_pause();
+  }
+  return std::ferror(file) != 0 ? "the file could not be read" : std::string();
 }
 
-// Appends the rest of the file to `bytes`; false when it could not be read.
-bool read_rest(std::FILE* file, std::string& bytes) {
-  char chunk[4096];
-  for (std::size_t read; (read = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, read);
-  return std::ferror(file) == 0;
+// Where no stream can watch the library read: the file is read into memory once and the table
+// read from there, at the cost of a second copy while the library reads it.
+std::string load_from_memory(XMLDocument& document, const file_system::Opened_file& opened) {
+  std::string bytes;
+  bytes.reserve(opened.size);
+  if (std::string problem = read_rest(opened.file, bytes, true); !problem.empty()) return problem;
+  return parse_table(document, bytes);
 }
 
 // Whether the file starts as an old binary table; it is back at its start afterwards.
@@ -112,17 +129,6 @@ bool holds_binary_table(std::FILE* file) {
   const std::size_t read = std::fread(start, 1, sizeof start, file);
   std::rewind(file);
   return is_binary_table(std::string_view(start, read));
-}
-
-// An old binary table becomes the XML the memory editor makes of it, so it is read whole.
-std::string load_binary_table(XMLDocument& document, std::FILE* file, std::uint64_t size) {
-  try {
-    std::string bytes;
-    if (!read_rest(file, bytes)) return "the file could not be read";
-    return parse_table(document, bytes);
-  } catch (const std::bad_alloc&) {
-    return out_of_memory_problem(size);
-  }
 }
 
 // Creates the save's file in `target`'s folder: without a name where the system can, otherwise
@@ -167,14 +173,22 @@ std::string load_table(XMLDocument& document, const fs::path& path) {
   if (opened.file == nullptr) return problem;
   const Closing closing{opened.file};
   if (std::string refusal = size_refusal(opened.size); !refusal.empty()) return refusal;
-  if (holds_binary_table(opened.file)) return load_binary_table(document, opened.file, opened.size);
-  if (std::string refusal = checked_bytes(opened.file); !refusal.empty()) return refusal;
+  // An old binary table becomes the XML the memory editor makes of it, so it is read whole; an
+  // XML table is read by the library through the stream.
+  const bool binary = holds_binary_table(opened.file);
+  // The library reads the file into its own buffer through the stream, and every byte passes
+  // the checks on the way: no byte it reads went unchecked, and the table is in memory once.
+  Table_watcher watcher;
+  const file_system::Read_once_stream stream(opened, watcher);
   try {
-    document.LoadFile(opened.file);
+    if (binary || stream.file() == nullptr) return load_from_memory(document, opened);
+    document.LoadFile(stream.file());
   } catch (const std::bad_alloc&) {
     document.Clear();
     return out_of_memory_problem(opened.size);
   }
+  if (!watcher.problem().empty()) return watcher.problem();
+  if (!stream.problem().empty()) return stream.problem();
   return document_problem(document);
 }
 
@@ -184,13 +198,12 @@ std::string read_file(const fs::path& path, std::string& bytes) {
   if (opened.file == nullptr) return problem;
   const Closing closing{opened.file};
   if (std::string refusal = size_refusal(opened.size); !refusal.empty()) return refusal;
-  bytes.clear();
-  return read_rest(opened.file, bytes) ? std::string() : "the file could not be read";
+  return read_rest(opened.file, bytes, false);
 }
 
 std::string save_table(const XMLDocument& document, const fs::path& path) {
   if (path.empty()) return "no output path was given";
-  const fs::path target = through_link(path);
+  const fs::path target = file_system::through_links(path);
   if (std::string refusal = not_a_plain_file(target); !refusal.empty()) return refusal;
   if (std::string refusal = file_system::replace_refusal(target); !refusal.empty()) {
     return "the file cannot be replaced: " + refusal;
@@ -199,19 +212,17 @@ std::string save_table(const XMLDocument& document, const fs::path& path) {
   // Removes its file unless it was moved into place.
   file_system::New_file file;
   if (std::string problem = create_beside(file, target); !problem.empty()) {
-    return "cannot create a file in " + path_text(folder_of(target)) + ": " + problem;
+    return "cannot create a file in " + path_for_display(folder_of(target)) + ": " + problem;
   }
   std::string problem = write_out(document, file);
   if (problem.empty()) problem = name_beside(file, target);
-  std::string closed = file.close();
-  if (problem.empty()) problem = std::move(closed);
-  if (problem.empty()) problem = save_step(Save_step::rename, [&] { return file.move_over(target); });
+  if (problem.empty()) problem = save_step(Save_step::rename, [&] { return file.close_and_move_over(target); });
   return problem;
 }
 
 std::string dry_save_refusal(const fs::path& path) {
   std::error_code ignored;
-  const fs::path target = through_link(path);
+  const fs::path target = file_system::through_links(path);
   if (fs::is_directory(target, ignored)) return "it is a folder, not a file";
   const fs::path folder = target.parent_path();
   if (!folder.empty() && !fs::is_directory(folder, ignored)) return "No such file or directory";
@@ -221,5 +232,7 @@ std::string dry_save_refusal(const fs::path& path) {
 void inject_save_fault(std::optional<Save_fault> fault) { injected_fault = fault; }
 
 void use_named_temporaries_only(bool only) { named_temporaries_only = only; }
+
+void inject_read_pause(std::function<void()> pause) { injected_pause = std::move(pause); }
 
 }  // namespace tabvox

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -16,9 +17,11 @@ namespace tabvox {
 // (the path itself is left to the caller).
 
 // Loads a cheat table; anything but a regular file, a file above the size limit, an unreadable
-// file and every fault table_check.h names are refused, in the words of parse_table. The bytes
-// are checked in pieces as they are read, and the library reads the file itself, so that the
-// table is held in memory only once.
+// file, a file changed while it is read and every fault table_check.h names are refused, in the
+// words of parse_table. Each byte is read from the disk once, checked on its way to the
+// library, and read by it from the very buffer it was checked in, so that no byte the checks
+// refused gets through and the table is held in memory only once (on Linux; Windows, where no
+// stream can be watched, reads the file into memory first and keeps out writers meanwhile).
 std::string load_table(tinyxml2::XMLDocument& document, const std::filesystem::path& path);
 
 // Reads the whole of a small plain file (a profiles file) into `bytes`; a folder, a pipe, a file
@@ -47,5 +50,9 @@ void inject_save_fault(std::optional<Save_fault> fault);
 // Every later save writes under a hidden name from the start, as where the system cannot create
 // unnamed files, until this is called with false.
 void use_named_temporaries_only(bool only);
+// While each later table file is read, `pause` runs once its first piece was read and before the
+// rest is, as another program that writes the file meanwhile would; until this is called with
+// an empty function.
+void inject_read_pause(std::function<void()> pause);
 
 }  // namespace tabvox

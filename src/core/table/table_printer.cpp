@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "table/processing_instructions.h"
+
 namespace tabvox {
 
 namespace {
@@ -21,6 +23,15 @@ class Buffered_printer final : public tinyxml2::XMLPrinter {
   bool finish() {
     flush();
     return !failed_;
+  }
+
+  using tinyxml2::XMLPrinter::Visit;
+  // A processing instruction the reader kept as unknown markup goes back as it was.
+  bool Visit(const tinyxml2::XMLUnknown& unknown) override {
+    if (!is_marked_instruction(unknown)) return tinyxml2::XMLPrinter::Visit(unknown);
+    const std::string_view text = unknown.Value();
+    PushDeclaration(std::string(text.substr(0, text.size() - 1)).c_str());
+    return true;
   }
 
  protected:
