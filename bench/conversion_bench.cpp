@@ -27,7 +27,7 @@
 #include "convert/base_manager.h"
 #include "convert/conversion_job.h"
 #include "heap_counter.h"
-#include "profiles/profile_list.h"
+#include "tabvox/profile_list.h"
 #include "table/table_file.h"
 #include "table_generator.h"
 

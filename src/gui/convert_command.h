@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "convert_request.h"
-#include "emulator/emulator.h"
+#include "tabvox/emulator.h"
 #include "kept_table.h"
 
 // What Convert does with the panel's choices: checks them in a fixed order, asks before an

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "emulator/emulator.h"
+#include "tabvox/emulator.h"
 
 // The choices of one conversion as the converter panel holds them when Convert is pressed.
 struct Convert_request {

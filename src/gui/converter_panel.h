@@ -10,7 +10,7 @@
 #include <QRadioButton>
 
 #include "convert_request.h"
-#include "emulator/emulator.h"
+#include "tabvox/emulator.h"
 #include "kept_table.h"
 #include "table_dialog.h"
 

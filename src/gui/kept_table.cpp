@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "text/path_text.h"
+#include "tabvox/path_text.h"
 #include "window_profiles.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "any/any_emulator.h"
-#include "emulator/emulator.h"
+#include "tabvox/emulator.h"
 
 // How the window names a profile: "ePSXe 2.0.5", "Any emulator (the table finds console memory
 // itself)".

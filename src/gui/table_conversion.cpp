@@ -10,8 +10,8 @@
 
 #include "any/any_emulator.h"
 #include "convert/conversion_job.h"
-#include "report/report_text.h"
-#include "text/path_text.h"
+#include "tabvox/report_text.h"
+#include "tabvox/path_text.h"
 #include "window_profiles.h"
 
 namespace {

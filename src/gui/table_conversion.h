@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "emulator/emulator.h"
+#include "tabvox/emulator.h"
 #include "table/loaded_table.h"
 
 // The window's calls into the conversion job, kept here so the core's interface meets the window

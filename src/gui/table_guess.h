@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "detect/detection.h"
-#include "emulator/emulator.h"
+#include "tabvox/emulator.h"
 
 // Which profile a table looks made for, as the window shows it under the file
 // box.

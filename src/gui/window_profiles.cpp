@@ -6,9 +6,9 @@
 #include <string>
 
 #include "globals.h"
-#include "profiles/profiles_file.h"
+#include "tabvox/profiles_file.h"
 #include "table/table_file.h"
-#include "text/path_text.h"
+#include "tabvox/path_text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "profiles/profile_list.h"
+#include "tabvox/profile_list.h"
 
 // The profiles the window offers: the catalogue's, then those of the user's profiles file, the
 // same file the command line reads when none is named.

@@ -16,14 +16,14 @@
 #include "any/any_emulator.h"
 #include "convert/conversion_job.h"
 #include "detect/detection.h"
-#include "emulator/emulator.h"
-#include "profiles/profile_list.h"
-#include "profiles/profiles_file.h"
-#include "report/report_json.h"
-#include "report/report_text.h"
+#include "tabvox/emulator.h"
+#include "tabvox/profile_list.h"
+#include "tabvox/profiles_file.h"
+#include "tabvox/report_json.h"
+#include "tabvox/report_text.h"
 #include "table/loaded_table.h"
 #include "table/table_bytes.h"
-#include "text/path_text.h"
+#include "tabvox/path_text.h"
 
 namespace {
 

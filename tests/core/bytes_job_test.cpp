@@ -5,7 +5,7 @@
 #include <string>
 
 #include "convert/conversion_job.h"
-#include "report/report_text.h"
+#include "tabvox/report_text.h"
 #include "temp_folder.h"
 #include "xml_support.h"
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "convert/conversion_job.h"
-#include "profiles/profile_list.h"
+#include "tabvox/profile_list.h"
 #include "temp_folder.h"
-#include "text/path_text.h"
+#include "tabvox/path_text.h"
 #include "xml_support.h"
 
 namespace {

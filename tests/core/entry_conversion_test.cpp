@@ -3,7 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "emulator/emulator.h"
+#include "tabvox/emulator.h"
 #include "xml_support.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "convert/base_manager.h"
 #include "convert/conversion_job.h"
-#include "profiles/profile_list.h"
-#include "report/report_text.h"
+#include "tabvox/profile_list.h"
+#include "tabvox/report_text.h"
 #include "xml_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "convert/base_manager.h"
-#include "report/report_text.h"
+#include "tabvox/report_text.h"
 #include "xml_support.h"
 
 namespace {

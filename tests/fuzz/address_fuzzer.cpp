@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "emulator/emulator.h"
+#include "tabvox/emulator.h"
 #include "fuzz_profiles.h"
 #include "text/hex_number.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "profiles/profile_list.h"
-#include "profiles/profiles_file.h"
+#include "tabvox/profile_list.h"
+#include "tabvox/profiles_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

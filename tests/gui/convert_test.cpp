@@ -9,8 +9,8 @@
 #include "desktop_opener.h"
 #include "globals.h"
 #include "message_box.h"
-#include "report/report_text.h"
-#include "text/path_text.h"
+#include "tabvox/report_text.h"
+#include "tabvox/path_text.h"
 #include "window_fixture.h"
 #include "window_profiles.h"
 

@@ -3,7 +3,7 @@
 
 #include "convert/conversion_job.h"
 #include "globals.h"
-#include "text/path_text.h"
+#include "tabvox/path_text.h"
 #include "window_fixture.h"
 #include "window_profiles.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "profiles/profile_list.h"
-#include "profiles/profiles_file.h"
+#include "tabvox/profile_list.h"
+#include "tabvox/profiles_file.h"
 
 namespace {
 

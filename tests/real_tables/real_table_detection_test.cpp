@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "detect/detection.h"
-#include "profiles/profile_list.h"
+#include "tabvox/profile_list.h"
 #include "table/table_file.h"
 
 namespace {

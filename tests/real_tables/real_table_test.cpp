@@ -16,9 +16,9 @@
 
 #include "convert/conversion_job.h"
 #include "expected_conversion.h"
-#include "profiles/profile_list.h"
-#include "report/report_json.h"
-#include "report/report_text.h"
+#include "tabvox/profile_list.h"
+#include "tabvox/report_json.h"
+#include "tabvox/report_text.h"
 #include "temp_folder.h"
 #include "tree_compare.h"
 

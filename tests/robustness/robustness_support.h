@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "convert/conversion_job.h"
-#include "emulator/emulator.h"
+#include "tabvox/emulator.h"
 #include "temp_folder.h"
 
 namespace tabvox::testing {

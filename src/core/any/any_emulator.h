@@ -3,19 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "emulator/emulator.h"
+#include "tabvox/emulator.h"
 
 namespace tabvox {
-
-// The key the command line, the window and the page know the any-profile by, whatever its console.
-inline constexpr const char* any_key = "any";
-// What the pickers show for it.
-inline constexpr const char* any_name = "Any emulator";
-inline constexpr const char* any_version = "(the table finds console memory itself)";
-// What the window and the page add to their success text after a conversion to any.
-inline constexpr const char* any_success_note = "In the memory editor, tick \"Find console memory\" first.";
-// No catalogue row or user profile has this id.
-inline constexpr EMU_ID any_id = static_cast<EMU_ID>(0);
 
 // The target `any` of one console: every entry is written against consoleRAM, a symbol that an
 // entry added at the top of the table registers when it is ticked, by finding console memory in

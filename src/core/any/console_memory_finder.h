@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "emulator/emulator.h"
+#include "tabvox/emulator.h"
 
 namespace tabvox {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "emulator/emulator.h"
-#include "report/conversion_report.h"
+#include "tabvox/emulator.h"
+#include "tabvox/conversion_report.h"
 #include "table/entry_parts.h"
 
 namespace tinyxml2 {

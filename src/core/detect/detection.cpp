@@ -83,6 +83,7 @@ std::size_t exact_pointers(const Table_addresses& table, const Emulator* profile
 
 Detection detection_of(const Table_addresses& table, const std::vector<Emulator*>& profiles) {
   Detection detection;
+  detection.candidates = profiles;
   detection.entries = table.plain.size() + table.pointer.size() + table.console_ram;
   for (Emulator* profile : profiles) detection.scores.push_back(score_of(table, profile));
   if (!detection.scores.empty()) detection.score = *std::max_element(detection.scores.begin(), detection.scores.end());

@@ -1,7 +1,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "emulator/emulator.h"
+#include "tabvox/emulator.h"
 
 namespace {
 

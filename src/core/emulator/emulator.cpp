@@ -1,4 +1,4 @@
-#include "emulator/emulator.h"
+#include "tabvox/emulator.h"
 
 #include <tinyxml2.h>
 

@@ -1,4 +1,4 @@
-#include "report/conversion_report.h"
+#include "tabvox/conversion_report.h"
 
 #include "report/report_entries.h"
 #include "text/hex_number.h"

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "emulator/emulator.h"
-#include "report/conversion_report.h"
+#include "tabvox/emulator.h"
+#include "tabvox/conversion_report.h"
 #include "report/report_entries.h"
 
 namespace tinyxml2 {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "emulator/entry_outcome.h"
-#include "report/conversion_report.h"
+#include "tabvox/conversion_report.h"
 #include "table/entry_parts.h"
 #include "text/text_store.h"
 

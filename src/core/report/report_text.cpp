@@ -1,4 +1,4 @@
-#include "report/report_text.h"
+#include "tabvox/report_text.h"
 
 #include <algorithm>
 

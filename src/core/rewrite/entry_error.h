@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "emulator/emulator.h"
+#include "tabvox/emulator.h"
 #include "table/entry_parts.h"
 
 namespace tabvox {

@@ -9,7 +9,7 @@
 
 #include "any/any_emulator.h"
 #include "any/console_ram_text.h"
-#include "emulator/emulator.h"
+#include "tabvox/emulator.h"
 #include "text/address_text.h"
 #include "text/hex_number.h"
 

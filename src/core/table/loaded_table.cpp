@@ -2,8 +2,6 @@
 
 #include <tinyxml2.h>
 
-#include <cassert>
-
 #include "table/table_bytes.h"
 #include "table/table_file.h"
 
@@ -26,15 +24,6 @@ Loaded_table Loaded_table::from_bytes(std::string_view bytes, const std::filesys
   Loaded_table table(name);
   table.problem_ = parse_table(*table.document_, bytes);
   return table;
-}
-
-const Detection& Loaded_table::detection(const std::vector<Emulator*>& profiles) {
-  assert(loaded() && (!converted_ || detection_));
-  if (!detection_ || detected_among_ != profiles) {
-    detection_ = detect_emulator(*document_, profiles);
-    detected_among_ = profiles;
-  }
-  return *detection_;
 }
 
 }  // namespace tabvox

@@ -2,13 +2,8 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
-
-#include "detect/detection.h"
-#include "emulator/emulator.h"
 
 namespace tinyxml2 {
 class XMLDocument;
@@ -16,8 +11,7 @@ class XMLDocument;
 
 namespace tabvox {
 
-// A cheat table read once: what it looks made for and its conversion both work on this one
-// document, so no front end reads a file twice.
+// A cheat table read once, for whatever works on it: what it looks made for, then its conversion.
 class Loaded_table {
  public:
   // Reads the table at `path`; problem() says why when it cannot be used.
@@ -34,12 +28,6 @@ class Loaded_table {
   // Why the table could not be read, in words for the user; empty when it was.
   const std::string& problem() const { return problem_; }
 
-  // Which of `profiles` the table looks made for, worked out once for the same list. Only while
-  // the table has not been converted, since a conversion rewrites its addresses.
-  const Detection& detection(const std::vector<Emulator*>& profiles);
-  // The detection already worked out, if any; it stays valid after the conversion.
-  const std::optional<Detection>& known_detection() const { return detection_; }
-
   // The document, converted in place by a job: afterwards converted() is true.
   tinyxml2::XMLDocument& document() { return *document_; }
   // The same document, for a report that keeps it after the table goes.
@@ -53,8 +41,6 @@ class Loaded_table {
   std::filesystem::path path_;
   std::shared_ptr<tinyxml2::XMLDocument> document_;
   std::string problem_;
-  std::optional<Detection> detection_;
-  std::vector<Emulator*> detected_among_;
   bool converted_ = false;
 };
 

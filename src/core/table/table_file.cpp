@@ -9,7 +9,7 @@
 #include "file/file_system.h"
 #include "table/table_check.h"
 #include "table/table_printer.h"
-#include "text/path_text.h"
+#include "tabvox/path_text.h"
 
 namespace tabvox {
 
