@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "emulator/entry_outcome.h"
 #include "tabvox/emulator.h"
 #include "xml_support.h"
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "convert/base_manager.h"
+#include "emulator/entry_outcome.h"
 #include "tabvox/report_text.h"
 #include "xml_support.h"
 

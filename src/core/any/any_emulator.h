@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "emulator/entry_outcome.h"
+#include "table/entry_parts.h"
 #include "tabvox/emulator.h"
 
 namespace tabvox {
