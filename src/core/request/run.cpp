@@ -108,16 +108,16 @@ const Detection& detection_of(const Request& request, Chosen_table::Held* held, 
 // the refusal in `outcome`, when there is none to convert from.
 bool settle_source(const Request& request, Chosen_table::Held* held, Loaded_table& table, Outcome& outcome) {
   const Source& source = request.source;
-  const bool kept = source.kind == Source::Kind::profile && source.origin != Source::Origin::chosen;
+  const bool kept = source.kind != Source::Kind::detect && source.origin != Source::Origin::chosen;
   if (source.kind != Source::Kind::detect && (!kept || request.force)) return true;
   std::optional<Detection> worked_out;
   const Detection& detection = detection_of(request, held, table, worked_out);
   outcome.detection = detection;
   const std::size_t best = detection.best.size();
   if (kept) {
-    if (best == 0 || (best == 1 && same_profile(*detection.best.front(), *source.profile))) return true;
+    if (best == 0 || (best == 1 && same_profile(*detection.best.front(), *outcome.source))) return true;
     refuse(outcome, best == 1 ? Refusal::other_source : Refusal::unclear_source, Stage::check,
-           kept_source_text(source.origin, *source.profile, detection));
+           kept_source_text(source.origin, *outcome.source, detection));
     outcome.offers = offers_of(request, detection, outcome.target, nullptr);
     return false;
   }

@@ -38,7 +38,7 @@ struct Source {
   static Source detected() { return {Kind::detect, nullptr, Origin::chosen}; }
   // The any-profile of the target's console, which must be a profile: a table that finds console
   // memory itself.
-  static Source any() { return {Kind::any, nullptr, Origin::chosen}; }
+  static Source any(Origin origin = Origin::chosen) { return {Kind::any, nullptr, origin}; }
 };
 
 // The emulator a table is to work in.
