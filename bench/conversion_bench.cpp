@@ -26,10 +26,10 @@
 #include "any/any_emulator.h"
 #include "convert/base_manager.h"
 #include "heap_counter.h"
-#include "tabvox/profile_list.h"
-#include "tabvox/request.h"
 #include "table/table_file.h"
 #include "table_generator.h"
+#include "tabvox/profile_list.h"
+#include "tabvox/request.h"
 
 extern char** environ;
 

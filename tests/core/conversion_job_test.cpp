@@ -6,8 +6,8 @@
 #include "convert/conversion_job.h"
 #include "door_run.h"
 #include "table/loaded_table.h"
-#include "tabvox/profile_list.h"
 #include "tabvox/outcome_text.h"
+#include "tabvox/profile_list.h"
 #include "temp_folder.h"
 #include "xml_support.h"
 

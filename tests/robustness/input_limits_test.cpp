@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "convert/base_manager.h"
-#include "tabvox/report_text.h"
 #include "robustness_support.h"
 #include "table/table_bytes.h"
 #include "tabvox/path_text.h"
+#include "tabvox/report_text.h"
 #include "tree_compare.h"
 
 #ifndef _WIN32

@@ -3,9 +3,9 @@
 #include <tinyxml2.h>
 
 #include "any/console_memory_finder.h"
-#include "any/console_ram_text.h"
 #include "any/finder_entry.h"
 #include "rewrite/entry_rewrite.h"
+#include "text/console_ram_text.h"
 
 namespace tabvox {
 
@@ -38,6 +38,6 @@ void Any_emulator::add_own_entries(tinyxml2::XMLDocument& document) const {
   insert_finder_entry(document, finder_assembler_script(get_console_name(), profiles));
 }
 
-bool is_any_profile(const Emulator& profile) { return dynamic_cast<const Any_emulator*>(&profile) != nullptr; }
+bool is_any_profile(const Emulator& profile) { return profile.finds_console_memory(); }
 
 }  // namespace tabvox

@@ -20,6 +20,7 @@ class Any_emulator : public Emulator {
 
   tabvox::Entry_outcome rewrite(const tabvox::Entry_parts& entry, Emulator* source, MODE mode) override;
   bool is_static() const override { return false; }
+  bool finds_console_memory() const override { return true; }
   bool reads_first_offset(MODE /*mode*/) const override { return true; }
   // Removes the finder entries, which the target adds for its own emulators when it needs one.
   void remove_own_entries(tinyxml2::XMLDocument& document) const override;

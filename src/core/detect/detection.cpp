@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "any/any_emulator.h"
-#include "any/console_ram_text.h"
 #include "table/entry_walk.h"
 #include "text/address_text.h"
+#include "text/console_ram_text.h"
 
 namespace tabvox {
 

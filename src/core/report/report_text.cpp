@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "rewrite/entry_error.h"
+#include "text/excerpt.h"
 
 namespace tabvox {
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "rewrite/entry_error.h"
 #include "text/address_text.h"
+#include "text/excerpt.h"
 #include "text/hex_number.h"
 
 namespace tabvox {

@@ -112,6 +112,8 @@ class Emulator {
   std::optional<std::uint64_t> get_module_base() const { return module_base; }
   // Console memory at a fixed address in the emulator's process: entries can be written static.
   virtual bool is_static() const = 0;
+  // The any kind: its tables find console memory themselves, in every emulator of its console.
+  virtual bool finds_console_memory() const { return false; }
   // The rewrite of a pointer entry takes its first Offset as the raw code and never reads its
   // Address: a rewrite to static addresses does.
   virtual bool reads_first_offset(MODE mode) const { return is_static() && mode != RELATIVE; }
