@@ -8,6 +8,7 @@
 #include "table/loaded_table.h"
 #include "tabvox/outcome_text.h"
 #include "tabvox/profile_list.h"
+#include "tabvox/request.h"
 #include "temp_folder.h"
 #include "xml_support.h"
 
@@ -26,7 +27,7 @@ std::ostream& operator<<(std::ostream& out, const Derived& c) { return out << c.
 
 class DerivedSavePath : public testing::TestWithParam<Derived> {};
 
-TEST_P(DerivedSavePath, Is) { EXPECT_EQ(tabvox::derived_save_path(GetParam().load_file), GetParam().save_file); }
+TEST_P(DerivedSavePath, Is) { EXPECT_EQ(tabvox::derived_output_path(GetParam().load_file), GetParam().save_file); }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, DerivedSavePath,

@@ -8,16 +8,10 @@
 #include "convert/base_manager.h"
 #include "detect/detection.h"
 #include "table/loaded_table.h"
-#include "tabvox/path_text.h"
 
 namespace tabvox {
 
 namespace {
-
-std::size_t file_name_start(const std::string& path) {
-  const std::size_t separator = path.find_last_of("/\\");
-  return separator == std::string::npos ? 0 : separator + 1;
-}
 
 std::string failed_entries_reason(std::size_t failed) {
   return failed == 1 ? "1 entry cannot be converted" : std::to_string(failed) + " entries cannot be converted";
@@ -50,12 +44,6 @@ void name_first_failure(Problem& problem, const Report& report) {
 }
 
 }  // namespace
-
-std::filesystem::path derived_save_path(const std::filesystem::path& load_path) {
-  const std::string load_file = path_text(load_path);
-  const std::size_t marker = load_file.find(".ct", file_name_start(load_file));
-  return path_from_text(load_file.substr(0, marker) + "_converted.ct");
-}
 
 Conversion convert_loaded(Loaded_table& table, Emulator* source, Emulator* target, MODE mode, const Fit_check& check) {
   Conversion result;

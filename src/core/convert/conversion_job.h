@@ -13,10 +13,6 @@ namespace tabvox {
 
 class Loaded_table;
 
-// Where a table is saved when no output path is given: the input's path up to the first ".ct"
-// in its file name, then "_converted.ct" ("game.ct" -> "game_converted.ct").
-std::filesystem::path derived_save_path(const std::filesystem::path& load_file);
-
 struct Conversion {
   Report report;
   // Set (naming the table) when an entry or the pair of profiles cannot be converted (stage

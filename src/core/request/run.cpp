@@ -20,6 +20,7 @@
 #include "table/loaded_table.h"
 #include "table/table_bytes.h"
 #include "table/table_file.h"
+#include "tabvox/path_text.h"
 #include "tabvox/profile_list.h"
 
 namespace tabvox {
@@ -36,6 +37,11 @@ std::vector<Emulator*> candidates_for(const Request& request) {
   return request.profiles->detection_candidates(request.target.profile);
 }
 
+std::size_t file_name_start(const std::string& path) {
+  const std::size_t separator = path.find_last_of("/\\");
+  return separator == std::string::npos ? 0 : separator + 1;
+}
+
 bool same_profile(const Emulator& one, const Emulator& other) {
   return &one == &other || (is_any_profile(one) && is_any_profile(other));
 }
@@ -43,7 +49,7 @@ bool same_profile(const Emulator& one, const Emulator& other) {
 fs::path output_of(const Request& request, const Input& input) {
   switch (request.output.kind) {
     case Output::Kind::derived:
-      return derived_save_path(input.path);
+      return derived_output_path(input.path);
     case Output::Kind::path:
       return request.output.path;
     case Output::Kind::bytes:
@@ -249,7 +255,12 @@ Outcome run_one(const Request& request) {
   return outcome;
 }
 
-std::filesystem::path derived_output_path(const std::filesystem::path& input) { return derived_save_path(input); }
+std::filesystem::path derived_output_path(const std::filesystem::path& load_path) {
+  const std::string load_file = path_text(load_path);
+  const std::size_t marker = load_file.find(".ct", file_name_start(load_file));
+  return path_from_text(load_file.substr(0, marker) + "_converted.ct");
+}
+
 
 Table_detection detect(const Input& input, const Profile_list& profiles) {
   Table_detection result;

@@ -92,7 +92,8 @@ void run(const Request& request, const std::function<void(Outcome&&)>& take);
 // The outcome of a request of one input.
 Outcome run_one(const Request& request);
 
-// Where a table is saved when no output is named: "game.ct" -> "game_converted.ct".
+// Where a table is saved when no output is named: the input's path up to the first ".ct" in its
+// file name, then "_converted.ct" ("game.ct" -> "game_converted.ct").
 std::filesystem::path derived_output_path(const std::filesystem::path& input);
 
 // What a table looks made for, among every profile of `profiles`.
