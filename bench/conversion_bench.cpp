@@ -1,4 +1,4 @@
-// The figures of the README: a generated 200,000-entry table converted through the job, beside
+// The figures of docs/performance.md: a generated 200,000-entry table converted through the job, beside
 // plain tinyxml2 load+save of the same file; the in-memory conversion; the CLI's start-up; and the
 // peak heap of the job beside that of tinyxml2 loading the file alone.
 //

@@ -40,7 +40,7 @@ LARGE_TABLE_SECONDS = 600
 # The page's own size limit.
 PAGE_LIMIT_BYTES = 120_000_000
 # The longest main-thread task a large report may cause, in milliseconds. The target is 200 ms,
-# read from the page on a quiet machine (README, Performance); on a loaded one scheduling alone can
+# read from the page on a quiet machine (docs/performance.md); on a loaded one scheduling alone can
 # pass that, so the test holds the page to what catches a report drawn all at once (tens of seconds).
 LONGEST_STALL_MS = 1000
 
