@@ -192,6 +192,7 @@
   function offerChoices(data) {
     const uses = data.offers.map((offer) => {
       const use = button('Use ' + offer.label, () => {
+        chosen();
         useSource(offer.key);
         if (!incomplete()) startConversion(false);
       });
