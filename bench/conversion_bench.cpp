@@ -1,4 +1,4 @@
-// The figures of the README: a generated 200,000-entry table converted through the job, beside
+// The figures of docs/performance.md: a generated 200,000-entry table converted through the job, beside
 // plain tinyxml2 load+save of the same file; the in-memory conversion; the CLI's start-up; and the
 // peak heap of the job beside that of tinyxml2 loading the file alone.
 //
@@ -25,11 +25,11 @@
 
 #include "any/any_emulator.h"
 #include "convert/base_manager.h"
-#include "convert/conversion_job.h"
 #include "heap_counter.h"
-#include "profiles/profile_list.h"
 #include "table/table_file.h"
 #include "table_generator.h"
+#include "tabvox/profile_list.h"
+#include "tabvox/request.h"
 
 extern char** environ;
 
@@ -67,8 +67,13 @@ struct Profiles {
   Emulator* target;
 };
 
-Profiles profiles_of(const Pair& pair) {
+const tabvox::Profile_list& known_profiles() {
   static const tabvox::Profile_list list;
+  return list;
+}
+
+Profiles profiles_of(const Pair& pair) {
+  const tabvox::Profile_list& list = known_profiles();
   Emulator* source = list.find(pair.source);
   Emulator* target = std::string(pair.target) == tabvox::any_key ? list.any_for(source->get_console_name())
                                                                   : list.find(pair.target);
@@ -78,6 +83,18 @@ Profiles profiles_of(const Pair& pair) {
 const Pair& pair_of(const benchmark::State& state) { return pairs.at(static_cast<std::size_t>(state.range(0))); }
 
 void label(benchmark::State& state) { state.SetLabel(pair_of(state).label); }
+
+// The table through the core's request, as the command line converts it; true when it was saved.
+bool job(const Pair& pair, Emulator* source, Emulator* target) {
+  tabvox::Request request;
+  request.profiles = &known_profiles();
+  request.inputs = {{files.table}};
+  request.source = tabvox::Source::of(source);
+  request.target = tabvox::Target::of(target);
+  request.mode = pair.mode;
+  request.output = {tabvox::Output::Kind::path, files.output};
+  return tabvox::run_one(request).saved;
+}
 
 void load(tinyxml2::XMLDocument& document) {
   if (document.LoadFile(files.table.c_str()) != tinyxml2::XML_SUCCESS) throw std::runtime_error("cannot load");
@@ -105,10 +122,7 @@ void BM_job(benchmark::State& state) {
   const Pair& pair = pair_of(state);
   const auto [source, target] = profiles_of(pair);
   for (auto _ : state) {
-    std::filesystem::path save = files.output;
-    if (!tabvox::convert_file(source, target, pair.mode, files.table, save).saved) {
-      state.SkipWithError("the job failed");
-    }
+    if (!job(pair, source, target)) state.SkipWithError("the job failed");
   }
   state.SetItemsProcessed(state.iterations() * table_entries);
   label(state);
@@ -175,10 +189,7 @@ void BM_job_vs_load_save(benchmark::State& state) {
     synced_ms.push_back(milliseconds_since(start));
 
     start = std::chrono::steady_clock::now();
-    std::filesystem::path save = files.output;
-    if (!tabvox::convert_file(source, target, pair.mode, files.table, save).saved) {
-      state.SkipWithError("the job failed");
-    }
+    if (!job(pair, source, target)) state.SkipWithError("the job failed");
     job_ms.push_back(milliseconds_since(start));
   }
   state.counters["load_save_ms"] = median(load_save_ms);
@@ -223,8 +234,7 @@ void BM_peak_heap(benchmark::State& state) {
       load(document);
     });
     job_peak = heap_counter::peak_during([&] {
-      std::filesystem::path save = files.output;
-      tabvox::convert_file(source, target, pair.mode, files.table, save);
+      job(pair, source, target);
     });
   }
   state.counters["load_MiB"] = static_cast<double>(load_peak) / mebibyte;

@@ -2,13 +2,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 
-#include "any/any_emulator.h"
-#include "profiles/profiles_file.h"
-#include "profiles_source.h"
-#include "text/path_text.h"
+#include "tabvox/path_text.h"
+#include "tabvox/profiles_file.h"
 
 namespace tabvox::cli {
 
@@ -67,6 +67,12 @@ class Formatter : public CLI::Formatter {
 
 constexpr const char* automatic_source = "auto";
 
+// --profiles FILE, else the default file ($XDG_CONFIG_HOME, $HOME) when it exists.
+Profiles_loaded profiles_of(const std::string& named) {
+  if (!named.empty()) return load_profiles(path_from_text(named), false);
+  return load_profiles(path_from_text(default_profiles_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))), true);
+}
+
 Emulator* profile_of(const std::string& name, const char* option, const Profile_list& profiles) {
   Emulator* profile = profiles.find(name);
   if (profile == nullptr) {
@@ -75,25 +81,30 @@ Emulator* profile_of(const std::string& name, const char* option, const Profile_
   return profile;
 }
 
-Conversion_request checked_request(const std::string& from, const std::string& to, const std::string& mode,
-                                   const std::string& output, bool output_given, const std::vector<std::string>& inputs,
-                                   const Profile_list& profiles) {
+Source source_named(const std::string& from, const Profile_list& profiles) {
+  if (from == automatic_source) return Source::detected();
+  if (from == any_key) return Source::any();
+  return Source::of(profile_of(from, "--from", profiles));
+}
+
+Target target_named(const std::string& to, const Profile_list& profiles) {
+  return to == any_key ? Target::any() : Target::of(profile_of(to, "--to", profiles));
+}
+
+Request checked_request(const std::string& from, const std::string& to, const std::string& mode,
+                        const std::string& output, bool output_given, const std::vector<std::string>& inputs,
+                        const Profile_list& profiles) {
   if (from.empty() || to.empty()) throw Usage_error{"--from and --to are both required to convert"};
   if (from == any_key && to == any_key) throw Usage_error{"--from any needs an emulator profile for --to"};
-  const bool named_source = from != automatic_source && from != any_key;
-  Emulator* source = named_source ? profile_of(from, "--from", profiles) : nullptr;
-  Emulator* target = to == any_key ? nullptr : profile_of(to, "--to", profiles);
-  // The any-profile is that of the console on the other side.
-  if (from == any_key) source = profiles.any_for(target->get_console_name());
-  if (to == any_key && source != nullptr) target = profiles.any_for(source->get_console_name());
-  if (source != nullptr && !source->same_console(*target)) {
+  Request request;
+  request.profiles = &profiles;
+  request.source = source_named(from, profiles);
+  request.target = target_named(to, profiles);
+  const Emulator* source = request.source.profile;
+  const Emulator* target = request.target.profile;
+  if (source != nullptr && target != nullptr && !source->same_console(*target)) {
     throw Usage_error{"profiles of different consoles: " + source->get_label() + " and " + target->get_label()};
   }
-  Conversion_request request;
-  request.from = source;
-  request.to = target;
-  if (target == nullptr) request.any_targets = &profiles;
-  request.candidates = target != nullptr ? profiles.detection_candidates(target) : profiles.all();
   if (target != nullptr && target->is_static()) {
     if (mode.empty()) {
       throw Usage_error{"--mode static|relative is required for the static-address target " + target->get_label()};
@@ -103,8 +114,8 @@ Conversion_request checked_request(const std::string& from, const std::string& t
   if (inputs.empty()) throw Usage_error{"no input table given"};
   if (output_given && output.empty()) throw Usage_error{"-o needs a file path"};
   if (output_given && inputs.size() > 1) throw Usage_error{"-o can only be used with one input"};
-  request.output = path_from_text(output);
-  for (const std::string& input : inputs) request.inputs.push_back(path_from_text(input));
+  if (output_given) request.output = {Output::Kind::path, path_from_text(output)};
+  for (const std::string& input : inputs) request.inputs.push_back({path_from_text(input)});
   return request;
 }
 
@@ -148,10 +159,10 @@ Command parse_arguments(int argc, const char* const* argv, std::ostream& out, st
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {  // --help or --version
-    return {Command::finish, app.exit(e, out, err), {}, nullptr};
+    return {Command::finish, app.exit(e, out, err), {}, Report_form::none, nullptr};
   } catch (const CLI::ParseError& e) {
     err << program << ": " << e.what() << "\nRun " << program << " --help for usage.\n";
-    return {Command::finish, exit_usage_error, {}, nullptr};
+    return {Command::finish, exit_usage_error, {}, Report_form::none, nullptr};
   }
   try {
     if (profiles_option->count() > 0 && profiles_file.empty()) throw Usage_error{"--profiles needs a file path"};
@@ -165,17 +176,17 @@ Command parse_arguments(int argc, const char* const* argv, std::ostream& out, st
     if (detect && inputs.empty()) throw Usage_error{"no input table given"};
 
     Command command;
-    try {
-      command.profiles = std::make_shared<const Profile_list>(load_profile_list(path_from_text(profiles_file)));
-    } catch (const Profiles_file_error& e) {
-      err << program << ": " << e.what() << '\n';
-      return {Command::finish, exit_usage_error, {}, nullptr};
+    Profiles_loaded loaded = profiles_of(profiles_file);
+    if (loaded.problem) {
+      err << program << ": " << loaded.problem->what << '\n';
+      return {Command::finish, exit_usage_error, {}, Report_form::none, nullptr};
     }
+    command.profiles = std::make_shared<const Profile_list>(std::move(loaded.list));
     if (list) command.action = Command::list;
     if (print_profiles) command.action = Command::print_profiles;
     if (detect) {
       command.action = Command::detect;
-      for (const std::string& input : inputs) command.request.inputs.push_back(path_from_text(input));
+      for (const std::string& input : inputs) command.request.inputs.push_back({path_from_text(input)});
     }
     if (!list && !print_profiles && !detect) {
       command.action = Command::convert;
@@ -183,13 +194,12 @@ Command parse_arguments(int argc, const char* const* argv, std::ostream& out, st
           checked_request(from, to, mode, output, output_option->count() > 0, inputs, *command.profiles);
       command.request.dry_run = dry_run;
       command.request.force = force;
-      command.request.report =
-          report == "text" ? Report_form::text : report == "json" ? Report_form::json : Report_form::none;
+      command.report = report == "text" ? Report_form::text : report == "json" ? Report_form::json : Report_form::none;
     }
     return command;
   } catch (const Usage_error& e) {
     err << program << ": " << e.message << "\nRun " << program << " --help for usage.\n";
-    return {Command::finish, exit_usage_error, {}, nullptr};
+    return {Command::finish, exit_usage_error, {}, Report_form::none, nullptr};
   }
 }
 

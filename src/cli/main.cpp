@@ -7,8 +7,8 @@
 #include "conversion.h"
 #include "detection_report.h"
 #include "profile_rows.h"
-#include "profiles/profiles_file.h"
-#include "text/path_text.h"
+#include "tabvox/path_text.h"
+#include "tabvox/profiles_file.h"
 
 namespace {
 
@@ -24,9 +24,9 @@ int run(int argc, const char* const* argv) {
       std::cout << tabvox::profiles_file_text(command.profiles->all());
       return exit_converted;
     case Command::detect:
-      return detect_inputs(command.request.inputs, command.profiles->detection_candidates(), std::cout, std::cerr);
+      return detect_inputs(command.request.inputs, *command.profiles, std::cout, std::cerr);
     case Command::convert:
-      return convert_inputs(command.request, std::cout, std::cerr);
+      return convert_inputs(command, std::cout, std::cerr);
     case Command::finish:
       break;
   }

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "profiles/profile_list.h"
+#include "tabvox/profile_list.h"
 
 namespace tabvox::cli {
 

@@ -4,12 +4,12 @@
 
 #include <QString>
 
-#include "emulator/emulator.h"
+#include "tabvox/request.h"
 
 // The choices of one conversion as the converter panel holds them when Convert is pressed.
 struct Convert_request {
-  Emulator* source = nullptr;  // nullptr: nothing selected
-  Emulator* target = nullptr;
+  std::optional<tabvox::Source> source;  // none: nothing selected
+  std::optional<tabvox::Target> target;
   bool style_needed = false;  // the target takes either output style, so one must be chosen
   std::optional<MODE> mode;   // the chosen output style, if any
   QString load_file;          // the table to convert

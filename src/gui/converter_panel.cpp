@@ -7,13 +7,12 @@
 
 #include <initializer_list>
 
-#include "any/any_emulator.h"
 #include "globals.h"
 #include "modal_window.h"
 #include "profile_label.h"
 #include "remembered_choices.h"
 #include "table_conversion.h"
-#include "table_guess.h"
+#include "tabvox/outcome_text.h"
 #include "window_profiles.h"
 
 namespace {
@@ -28,6 +27,18 @@ const char* const confirmed_path = "confirmed_path";
 
 // What the "Any emulator" item of a picker holds: the id of the any-profiles, one per console.
 const QString any_item = QString::number(tabvox::any_id);
+
+// How the source picker's choice was made (a tabvox::Source::Origin): by the user, unless the
+// window made it for them, from the choices remembered or from a table's detection.
+const char* const source_origin = "source_origin";
+const char* const origin_to_come = "origin_to_come";
+
+using Origin = tabvox::Source::Origin;
+
+Origin origin_of(const QComboBox* picker) {
+  const QVariant origin = picker->property(source_origin);
+  return origin.isValid() ? static_cast<Origin>(origin.toInt()) : Origin::chosen;
+}
 
 bool any_chosen(const QComboBox* picker) { return picker->currentData().toString() == any_item; }
 
@@ -54,6 +65,21 @@ void select_item(QComboBox* picker, const QString& item) {
 
 void select_profile(QComboBox* picker, const Emulator* profile) {
   if (profile != nullptr) select_item(picker, QString::fromStdString(profile->get_sid()));
+}
+
+// Selects in the source picker on the user's behalf: the choice then counts as made that way.
+template <class Select>
+void select_source_as(QComboBox* picker, Origin origin, Select select) {
+  picker->setProperty(origin_to_come, static_cast<int>(origin));
+  select();
+  picker->setProperty(origin_to_come, QVariant());
+  picker->setProperty(source_origin, static_cast<int>(origin));
+}
+
+// A choice in the source picker is the user's unless the window makes it for them.
+void note_source_origin(QComboBox* picker) {
+  const QVariant coming = picker->property(origin_to_come);
+  picker->setProperty(source_origin, coming.isValid() ? coming.toInt() : static_cast<int>(Origin::chosen));
 }
 
 // A picker's choice as it is remembered: by profile key, "any" for "Any emulator".
@@ -108,7 +134,7 @@ void remember_pickers(const Converter_panel& panel) {
 
 // Only a target with console memory at a fixed address can take either output style.
 void update_chooser(const Converter_panel& panel) {
-  const Emulator* target = chosen_target(panel);
+  const Emulator* target = selected_profile(panel.combobox_to);
   set_chooser_visible(panel, target != nullptr && target->is_static());
   remember_pickers(panel);
 }
@@ -138,7 +164,7 @@ void restore_choices(const Converter_panel& panel) {
   const QString source = remembered(Choice::source);
   const QString target = remembered(Choice::target);
   const std::optional<MODE> style = style_for_key(remembered(Choice::style));
-  select_key(panel.combobox_from, source);
+  select_source_as(panel.combobox_from, Origin::remembered, [&] { select_key(panel.combobox_from, source); });
   select_key(panel.combobox_to, target);
   if (style) (*style == RELATIVE ? panel.radio_relative : panel.radio_static)->setChecked(true);
 }
@@ -146,12 +172,15 @@ void restore_choices(const Converter_panel& panel) {
 // Says which profile the table looks made for; a new table chooses the source when none is
 // chosen yet and one profile fits best.
 void update_guess(const Converter_panel& panel, bool may_choose_source) {
-  const Table_guess guess = guess_emulator(panel.table->detection(panel.filename_load->text()), chosen_source(panel));
-  if (may_choose_source && guess.only_fit != nullptr && panel.combobox_from->currentIndex() < 0) {
-    select_profile(panel.combobox_from, guess.only_fit);  // which says it again, for the new source
+  const std::optional<tabvox::Table_detection> found = panel.table->detection(panel.filename_load->text());
+  if (!found) return panel.detection->clear();
+  if (may_choose_source && found->only_fit != nullptr && panel.combobox_from->currentIndex() < 0) {
+    // which says it again, for the new source
+    select_source_as(panel.combobox_from, Origin::preselected, [&] { select_profile(panel.combobox_from, found->only_fit); });
     return;
   }
-  panel.detection->setText(guess.line);
+  const std::optional<tabvox::Source> source = chosen_source(panel);
+  panel.detection->setText(QString::fromStdString(tabvox::detection_line(found->detection, source.value_or(tabvox::Source::detected()))));
 }
 
 void start_in(QFileDialog* dialog, const QString& folder, const QString& name) {
@@ -182,16 +211,19 @@ void browse_for_output(const Converter_panel& panel) {
 
 }  // namespace
 
-Emulator* chosen_source(const Converter_panel& panel) {
-  if (!any_chosen(panel.combobox_from)) return selected_profile(panel.combobox_from);
-  const Emulator* target = selected_profile(panel.combobox_to);
-  return target == nullptr ? nullptr : any_profile_of(*target);
+std::optional<tabvox::Source> chosen_source(const Converter_panel& panel) {
+  const Origin origin = origin_of(panel.combobox_from);
+  if (any_chosen(panel.combobox_from)) return tabvox::Source::any(origin);
+  Emulator* source = selected_profile(panel.combobox_from);
+  if (source == nullptr) return std::nullopt;
+  return tabvox::Source::of(source, origin);
 }
 
-Emulator* chosen_target(const Converter_panel& panel) {
-  if (!any_chosen(panel.combobox_to)) return selected_profile(panel.combobox_to);
-  const Emulator* source = selected_profile(panel.combobox_from);
-  return source == nullptr ? nullptr : any_profile_of(*source);
+std::optional<tabvox::Target> chosen_target(const Converter_panel& panel) {
+  if (any_chosen(panel.combobox_to)) return tabvox::Target::any();
+  Emulator* target = selected_profile(panel.combobox_to);
+  if (target == nullptr) return std::nullopt;
+  return tabvox::Target::of(target);
 }
 
 Emulator* selected_profile(const QComboBox* picker) {
@@ -204,7 +236,7 @@ Emulator* selected_profile(const QComboBox* picker) {
 }
 
 void choose_source(const Converter_panel& panel, const Emulator* source) {
-  select_profile(panel.combobox_from, source);
+  select_source_as(panel.combobox_from, Origin::chosen, [&] { select_profile(panel.combobox_from, source); });
 }
 
 Convert_request panel_request(const Converter_panel& panel) {
@@ -238,6 +270,7 @@ void wire_panel(const Converter_panel& panel) {
                      [panel] { remember(Choice::style, style_key(chosen_style(panel))); });
   }
   QObject::connect(panel.combobox_from, &QComboBox::currentIndexChanged, panel.combobox_to, [panel] {
+    note_source_origin(panel.combobox_from);
     rebuild_target_list(panel);
     update_guess(panel, false);
   });
@@ -254,11 +287,12 @@ QString reload_profiles(const Converter_panel& panel) {
   const QString source = chosen_key(panel.combobox_from);
   const QString target = chosen_key(panel.combobox_to);
   panel.table->forget();
+  const Origin origin = origin_of(panel.combobox_from);
   const QString refused = load_profiles();
   fill_picker(panel.combobox_from, every_profile, true);
   fill_picker(panel.combobox_to, no_profile, false);
   set_chooser_visible(panel, false);
-  select_key(panel.combobox_from, source);
+  select_source_as(panel.combobox_from, origin, [&] { select_key(panel.combobox_from, source); });
   select_key(panel.combobox_to, target);
   remember_pickers(panel);
   return refused;

@@ -9,10 +9,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <optional>
+
 #include "convert_request.h"
-#include "emulator/emulator.h"
 #include "kept_table.h"
 #include "table_dialog.h"
+#include "tabvox/emulator.h"
+#include "tabvox/request.h"
 
 // The named widgets of the main form through which a conversion is prepared.
 struct Converter_panel {
@@ -36,15 +39,15 @@ struct Converter_panel {
 // The profile of `emulator_list` a picker has selected; nullptr when nothing is, or "Any emulator".
 Emulator* selected_profile(const QComboBox* picker);
 
-// The profiles a conversion is asked for: those selected, where "Any emulator" stands for the
-// any-profile of the other picker's console. nullptr when there is none yet.
-Emulator* chosen_source(const Converter_panel& panel);
-Emulator* chosen_target(const Converter_panel& panel);
+// The source and target a conversion is asked for, "Any emulator" among them; none while nothing
+// is selected. The source says whether the user chose it, or the window kept it for them.
+std::optional<tabvox::Source> chosen_source(const Converter_panel& panel);
+std::optional<tabvox::Target> chosen_target(const Converter_panel& panel);
 
 // The choices the panel holds now, as the Convert command takes them.
 Convert_request panel_request(const Converter_panel& panel);
 
-// Selects `source` in the source picker, as a choice by hand does.
+// Selects `source` in the source picker, as a choice by hand does, and says the user chose it.
 void choose_source(const Converter_panel& panel, const Emulator* source);
 
 // Hides the output-style chooser, fills the source picker, connects the panel's own handlers and

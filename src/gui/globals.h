@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "emulator/emulator.h"
+#include "tabvox/emulator.h"
 
 // Process-wide state of the window, shared by its handlers.
 extern std::vector<Emulator*> emulator_list;  // every profile offered, owned by the window's list

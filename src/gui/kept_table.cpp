@@ -2,32 +2,29 @@
 
 #include <QFileInfo>
 
-#include "text/path_text.h"
+#include "tabvox/path_text.h"
 #include "window_profiles.h"
 
 namespace {
 
-tabvox::Loaded_table read(const QString& path) {
-  return tabvox::Loaded_table::from_file(tabvox::path_from_text(path.toStdString()));
-}
+std::filesystem::path file_path_of(const QString& path) { return tabvox::path_from_text(path.toStdString()); }
 
 }  // namespace
 
-const tabvox::Detection* Kept_table::detection(const QString& path) {
-  if (!QFileInfo(path).isFile()) return nullptr;
+std::optional<tabvox::Table_detection> Kept_table::detection(const QString& path) {
+  if (!QFileInfo(path).isFile()) return std::nullopt;
   keep(path);
-  if (!table->loaded()) return nullptr;
-  // A converted table had its detection worked out first, by for_conversion.
-  if (table->converted() && table->known_detection()) return &*table->known_detection();
+  // A conversion rewrote the addresses the detection reads.
   if (table->converted()) load(path);
-  return &table->detection(detection_candidates());
+  tabvox::Table_detection found = tabvox::detect({file_path_of(path), &*table}, window_profiles());
+  if (found.problem) return std::nullopt;
+  return found;
 }
 
-tabvox::Loaded_table& Kept_table::for_conversion(const QString& path) {
+tabvox::Input Kept_table::for_conversion(const QString& path) {
   keep(path);
   if (table->converted()) load(path);
-  if (table->loaded()) table->detection(detection_candidates());
-  return *table;
+  return {file_path_of(path), &*table};
 }
 
 void Kept_table::keep(const QString& path) {
@@ -40,6 +37,6 @@ void Kept_table::keep(const QString& path) {
 }
 
 void Kept_table::load(const QString& path) {
-  table = read(path);
+  table = tabvox::Chosen_table::from_file(file_path_of(path));
   this->path = path;
 }

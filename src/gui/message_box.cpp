@@ -22,11 +22,6 @@ void dress(QMessageBox& box, QMessageBox::Icon icon, const QString& text) {
   box.setWindowModality(Qt::ApplicationModal);
 }
 
-bool same_file(const QString& path, const QString& other) {
-  const QString canonical = QFileInfo(path).canonicalFilePath();
-  return !canonical.isEmpty() && canonical == QFileInfo(other).canonicalFilePath();
-}
-
 // A box that tells and is closed by its "Okay" button, Enter or Escape, then deletes itself.
 QMessageBox* telling_box(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
   auto* box = new QMessageBox(parent);
@@ -97,14 +92,12 @@ void warn(QWidget* parent, const QString& text) {
   box.exec();
 }
 
-// A folder is not replaced: saving onto one fails and says so.
-bool confirm_replace(QWidget* parent, const QString& path, const QString& input) {
+bool confirm_replace(QWidget* parent, const QString& path, bool is_input) {
   const QFileInfo target(path);
-  if (!target.isFile()) return true;
   QMessageBox box(parent);
   dress(box, QMessageBox::Warning,
-        same_file(path, input) ? QStringLiteral("This replaces the original table %1.").arg(target.fileName())
-                               : QStringLiteral("%1 already exists. Replace it?").arg(target.fileName()));
+        is_input ? QStringLiteral("This replaces the original table %1.").arg(target.fileName())
+                 : QStringLiteral("%1 already exists. Replace it?").arg(target.fileName()));
   QPushButton* replace = box.addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
   QPushButton* cancel = box.addButton(QMessageBox::Cancel);
   box.setDefaultButton(cancel);
@@ -113,16 +106,19 @@ bool confirm_replace(QWidget* parent, const QString& path, const QString& input)
   return box.clickedButton() == replace;
 }
 
-Misfit_answer ask_about_misfit(QWidget* parent, const QString& text, const QString& fitting) {
+Refusal_answer ask_about_refusal(QWidget* parent, const QString& text, const QStringList& offers, bool forceable) {
   QMessageBox box(parent);
   dress(box, QMessageBox::Warning, text);
-  QPushButton* use =
-      fitting.isEmpty() ? nullptr : box.addButton(QStringLiteral("Use %1").arg(fitting), QMessageBox::AcceptRole);
-  QPushButton* anyway = box.addButton(QStringLiteral("Convert Anyway"), QMessageBox::DestructiveRole);
+  QList<QPushButton*> uses;
+  for (const QString& offer : offers) uses << box.addButton(QStringLiteral("Use %1").arg(offer), QMessageBox::AcceptRole);
+  QPushButton* anyway =
+      forceable ? box.addButton(QStringLiteral("Convert Anyway"), QMessageBox::DestructiveRole) : nullptr;
   QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-  box.setDefaultButton(cancel);
+  box.setDefaultButton(uses.isEmpty() ? cancel : uses.front());
   box.setEscapeButton(cancel);
   box.exec();
-  if (use != nullptr && box.clickedButton() == use) return Misfit_answer::use_fitting;
-  return box.clickedButton() == anyway ? Misfit_answer::convert_anyway : Misfit_answer::cancel;
+  const int used = uses.indexOf(static_cast<QPushButton*>(box.clickedButton()));
+  if (used >= 0) return {Refusal_answer::use_offer, used};
+  if (anyway != nullptr && box.clickedButton() == anyway) return {Refusal_answer::convert_anyway, -1};
+  return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -28,14 +29,18 @@ void show_saved(QWidget* parent, const Saved_box& saved);
 // Shows `text` in a warning box and returns once the user has closed it.
 void warn(QWidget* parent, const QString& text);
 
-// Asks before `path` is replaced and says so plainly when it is `input`, the table being
-// converted; true when it may be replaced. Cancel is the default. A path with no file there needs
-// no answer.
-bool confirm_replace(QWidget* parent, const QString& path, const QString& input);
+// Asks before `path` is replaced and says so plainly when it is the table being converted; true
+// when it may be replaced. Cancel is the default.
+bool confirm_replace(QWidget* parent, const QString& path, bool is_input);
 
-// The answers to a table that does not fit its source.
-enum class Misfit_answer { use_fitting, convert_anyway, cancel };
+// What the user answers to a table that was not converted: use one of the profiles offered, or
+// convert it all the same, or neither.
+struct Refusal_answer {
+  enum Kind { use_offer, convert_anyway, cancel } kind = cancel;
+  int offer = -1;  // for use_offer: which of the offers
+};
 
-// Tells `text` and asks what to do: "Use <fitting>" (offered when `fitting` is not empty),
-// "Convert Anyway" or "Cancel", which is the default and Escape's.
-Misfit_answer ask_about_misfit(QWidget* parent, const QString& text, const QString& fitting);
+// Tells `text` and asks what to do: "Use <offer>" for each offer, the first being the default,
+// "Convert Anyway" when `forceable`, and "Cancel", which is Escape's, and the default when
+// nothing is offered.
+Refusal_answer ask_about_refusal(QWidget* parent, const QString& text, const QStringList& offers, bool forceable);

@@ -2,16 +2,12 @@
 
 #include <QString>
 
-#include "any/any_emulator.h"
-#include "emulator/emulator.h"
+#include "tabvox/emulator.h"
+#include "tabvox/outcome_text.h"
 
 // How the window names a profile: "ePSXe 2.0.5", "Any emulator (the table finds console memory
 // itself)".
-inline QString profile_label(const Emulator* profile) {
-  return QString::fromStdString(profile->get_name() + " " + profile->get_version());
-}
+inline QString profile_label(const Emulator* profile) { return QString::fromStdString(profile->get_label()); }
 
 // As profile_label, with "Any emulator" alone where a line or a button says no more about it.
-inline QString short_label(const Emulator* profile) {
-  return tabvox::is_any_profile(*profile) ? QString::fromLatin1(tabvox::any_name) : profile_label(profile);
-}
+inline QString short_label(const Emulator* profile) { return QString::fromStdString(tabvox::short_label(*profile)); }

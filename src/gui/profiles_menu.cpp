@@ -7,7 +7,7 @@
 
 #include "desktop_opener.h"
 #include "message_box.h"
-#include "profiles/profiles_file.h"
+#include "tabvox/profiles_file.h"
 #include "window_profiles.h"
 
 namespace {

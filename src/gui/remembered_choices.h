@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "emulator/emulator.h"
+#include "tabvox/emulator.h"
 
 // What the window remembers between runs, and nothing else: the last source, target and output
 // style, and the folders the two file dialogs were last used in.

@@ -15,6 +15,15 @@ Table_file_dialog::Table_file_dialog(QWidget* parent, const QString& title, cons
   if (!must_exist) setDefaultSuffix(QStringLiteral("ct"));
 }
 
+namespace {
+
+bool same_file(const QString& path, const QString& other) {
+  const QString canonical = QFileInfo(path).canonicalFilePath();
+  return !canonical.isEmpty() && canonical == QFileInfo(other).canonicalFilePath();
+}
+
+}  // namespace
+
 // Qt's own answers to a missing file or a replace would be titled after the dialog.
 void Table_file_dialog::accept() {
   const QStringList chosen = selectedFiles();
@@ -24,6 +33,10 @@ void Table_file_dialog::accept() {
     warn(this, QStringLiteral("%1 was not found.").arg(file.fileName()));
     return;
   }
-  if (acceptMode() == QFileDialog::AcceptSave && !confirm_replace(this, file.filePath(), input)) return;
+  // A folder is not replaced: saving onto one fails and says so.
+  if (acceptMode() == QFileDialog::AcceptSave && file.isFile() &&
+      !confirm_replace(this, file.filePath(), same_file(file.filePath(), input))) {
+    return;
+  }
   QFileDialog::accept();
 }

@@ -2,9 +2,7 @@
 
 #include <QString>
 
-#include <vector>
-
-#include "profiles/profile_list.h"
+#include "tabvox/profile_list.h"
 
 // The profiles the window offers: the catalogue's, then those of the user's profiles file, the
 // same file the command line reads when none is named.
@@ -21,13 +19,6 @@ QString load_profiles();
 // What the window tells about a refused profiles file: what load_profiles found wrong, and that
 // the built-in profiles are offered until the file is corrected.
 QString refused_file_text(const QString& problem);
-
-// The any-profile of `profile`'s console (a table that finds console memory itself).
-Emulator* any_profile_of(const Emulator& profile);
-
-// What the window detects a table's source among: every profile, and the any-profiles (which all
-// score alike, so one stands for them).
-std::vector<Emulator*> detection_candidates();
 
 // The list load_profiles last made (the catalogue before it is first called).
 const tabvox::Profile_list& window_profiles();

@@ -7,23 +7,19 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-#include "any/any_emulator.h"
-#include "convert/conversion_job.h"
-#include "detect/detection.h"
-#include "emulator/emulator.h"
-#include "profiles/profile_list.h"
-#include "profiles/profiles_file.h"
-#include "report/report_json.h"
-#include "report/report_text.h"
-#include "table/loaded_table.h"
-#include "table/table_bytes.h"
-#include "text/path_text.h"
+#include "tabvox/chosen_table.h"
+#include "tabvox/emulator.h"
+#include "tabvox/outcome_text.h"
+#include "tabvox/path_text.h"
+#include "tabvox/profile_list.h"
+#include "tabvox/profiles_file.h"
+#include "tabvox/report_json.h"
+#include "tabvox/report_text.h"
+#include "tabvox/request.h"
 
 namespace {
 
@@ -35,15 +31,26 @@ std::unique_ptr<tabvox::Profile_list>& profile_list() {
   return list;
 }
 
-val profile_entry(const Emulator& profile) {
+val profile_entry(const Emulator& profile, bool is_any) {
   val entry = val::object();
   entry.set("key", profile.get_key());
   entry.set("name", profile.get_name());
-  entry.set("label", profile.get_name() + ' ' + profile.get_version());
+  entry.set("label", profile.get_label());
   entry.set("console", profile.get_console_name());
   entry.set("isStatic", profile.is_static());
-  entry.set("isAny", tabvox::is_any_profile(profile));
+  entry.set("isAny", is_any);
   return entry;
+}
+
+// The consoles of the profiles, in the order they first appear.
+std::vector<std::string> consoles_of(const tabvox::Profile_list& known) {
+  std::vector<std::string> consoles;
+  for (const Emulator* profile : known.all()) {
+    if (std::find(consoles.begin(), consoles.end(), profile->get_console_name()) == consoles.end()) {
+      consoles.push_back(profile->get_console_name());
+    }
+  }
+  return consoles;
 }
 
 // One object per profile in id order, {key, name, label, console, isStatic, isAny}, then the
@@ -51,84 +58,69 @@ val profile_entry(const Emulator& profile) {
 val profiles() {
   val list = val::array();
   const tabvox::Profile_list& known = *profile_list();
-  std::vector<std::string> consoles;
-  for (const Emulator* profile : known.all()) {
-    list.call<void>("push", profile_entry(*profile));
-    if (std::find(consoles.begin(), consoles.end(), profile->get_console_name()) == consoles.end()) {
-      consoles.push_back(profile->get_console_name());
-    }
+  for (const Emulator* profile : known.all()) list.call<void>("push", profile_entry(*profile, false));
+  for (const std::string& console : consoles_of(known)) {
+    list.call<void>("push", profile_entry(*known.any_for(console), true));
   }
-  for (const std::string& console : consoles) list.call<void>("push", profile_entry(*known.any_for(console)));
   return list;
 }
 
 // Reads the profiles file `bytes` the user chose as `name`. Returns {read, status}: a refused
 // file leaves the built-ins alone and its status says where in the file the fault is.
 val use_profiles(const std::string& name, const std::string& bytes) {
+  tabvox::Profiles_loaded loaded = tabvox::load_profiles(bytes, name);
+  const std::size_t read = loaded.list.user_profiles().size();
+  profile_list() = std::make_unique<tabvox::Profile_list>(std::move(loaded.list));
   val outcome = val::object();
-  try {
-    auto list = std::make_unique<tabvox::Profile_list>(tabvox::read_profiles_file(bytes, name));
-    const std::size_t read = list->user_profiles().size();
-    profile_list() = std::move(list);
-    outcome.set("read", true);
-    outcome.set("status", name + ": " + std::to_string(read) + (read == 1 ? " profile" : " profiles") + " added");
-  } catch (const std::exception& error) {  // Profiles_file_error, or a key the list refuses
-    profile_list() = std::make_unique<tabvox::Profile_list>();
-    outcome.set("read", false);
-    outcome.set("status", std::string(error.what()));
-  }
+  outcome.set("read", !loaded.problem);
+  outcome.set("status", loaded.problem ? loaded.problem->what
+                                       : name + ": " + std::to_string(read) + (read == 1 ? " profile" : " profiles") + " added");
   return outcome;
 }
 
 // The table the user chose, read once for its detection and its conversion; none once converted.
-std::optional<tabvox::Loaded_table>& chosen_table() {
-  static std::optional<tabvox::Loaded_table> table;
+std::optional<tabvox::Chosen_table>& chosen_table() {
+  static std::optional<tabvox::Chosen_table> table;
   return table;
 }
 
 // Reads the table `bytes` the user chose as `name`, in place of the one before.
 void choose_table(const std::string& name, const std::string& bytes) {
   chosen_table().reset();
-  chosen_table() = tabvox::Loaded_table::from_bytes(bytes, tabvox::path_from_text(name));
+  chosen_table() = tabvox::Chosen_table::from_bytes(bytes, tabvox::path_from_text(name));
 }
 
-// Which profiles the chosen table looks made for: {read, best: [keys], score, entries, scores},
-// `scores` holding every profile's score by its key. Not read: the table cannot be read, and the
-// conversion says why.
+// Which profiles the chosen table looks made for: {read, best: [keys], lines}, `lines` holding
+// the line under the table for each source the user may choose, by key ("" for none yet, "any"
+// for any emulator). Not read: the table cannot be read, and the conversion says why.
 val detect() {
   val found = val::object();
-  std::optional<tabvox::Loaded_table>& table = chosen_table();
-  const bool read = table && table->loaded();
+  std::optional<tabvox::Chosen_table>& table = chosen_table();
+  const tabvox::Profile_list& known = *profile_list();
+  const std::optional<tabvox::Table_detection> detection =
+      table ? std::optional(tabvox::detect({table->path(), &*table}, known)) : std::nullopt;
+  const bool read = detection && !detection->problem;
   found.set("read", read);
   if (!read) return found;
-  const std::vector<Emulator*> profiles = profile_list()->detection_candidates();
-  const tabvox::Detection& detection = table->detection(profiles);
   val best = val::array();
-  for (const Emulator* profile : detection.best) best.call<void>("push", profile->get_key());
-  val scores = val::object();
-  for (std::size_t index = 0; index < profiles.size(); ++index) {
-    scores.set(profiles[index]->get_key(), detection.scores.at(index));
+  for (const Emulator* profile : detection->detection.best) best.call<void>("push", profile->get_key());
+  val lines = val::object();
+  lines.set("", tabvox::detection_line(detection->detection, tabvox::Source::detected()));
+  lines.set(tabvox::any_key, tabvox::detection_line(detection->detection, tabvox::Source::any()));
+  for (Emulator* profile : known.all()) {
+    lines.set(profile->get_key(), tabvox::detection_line(detection->detection, tabvox::Source::of(profile)));
   }
   found.set("best", best);
-  found.set("score", detection.score);
-  found.set("entries", detection.entries);
-  found.set("scores", scores);
+  found.set("lines", lines);
   return found;
-}
-
-val outcome(bool converted, const std::string& status) {
-  val result = val::object();
-  result.set("converted", converted);
-  result.set("status", status);
-  return result;
 }
 
 // What the command line prints, after its own name, for a table that did not convert: one line
 // per failing entry, or the one reason.
-std::string failure_text(const std::string& name, const tabvox::Job_result& result) {
-  if (result.report.count(tabvox::Entry_status::failed) == 0) return name + ": " + result.failure->reason;
+std::string failure_text(const std::string& name, const tabvox::Outcome& outcome) {
+  if (outcome.report.count(tabvox::Entry_status::failed) == 0) return name + ": " + outcome.problem->what;
   std::string lines;
-  for (const tabvox::Entry_record& record : result.report.entries) {
+  for (const tabvox::Entry_record& record : outcome.report.entries) {
     if (record.status != tabvox::Entry_status::failed) continue;
     if (!lines.empty()) lines += '\n';
     lines += name + ": " + tabvox::failed_entry_text(record);
@@ -136,70 +128,91 @@ std::string failure_text(const std::string& name, const tabvox::Job_result& resu
   return lines;
 }
 
-// Converts the chosen table in place, and lets it go: a later conversion reads it again.
-tabvox::Bytes_result convert_chosen(Emulator* source, Emulator* target, MODE mode, const tabvox::Job_options& options) {
-  tabvox::Loaded_table table = std::move(*chosen_table());
+tabvox::Source source_named(const std::string& from, bool preselected) {
+  const tabvox::Source::Origin origin = preselected ? tabvox::Source::Origin::preselected : tabvox::Source::Origin::chosen;
+  if (from == tabvox::any_key) return tabvox::Source::any(origin);
+  return tabvox::Source::of(profile_list()->find(from), origin);
+}
+
+tabvox::Target target_named(const std::string& to) {
+  if (to == tabvox::any_key) return tabvox::Target::any();
+  return tabvox::Target::of(profile_list()->find(to));
+}
+
+// The profiles a refusal offers instead: [{key, label}].
+val offers_of(const tabvox::Outcome& outcome) {
+  val offers = val::array();
+  for (const Emulator* offer : outcome.offers) {
+    val entry = val::object();
+    entry.set("key", offer->get_key());
+    entry.set("label", tabvox::short_label(*offer));
+    offers.call<void>("push", entry);
+  }
+  return offers;
+}
+
+// Converts the chosen table, which the user chose as `name`, from `from` (`preselected`: the
+// page chose it from an earlier table's detection) to `to`, and lets it go: a later conversion
+// reads it again. `force` converts it all the same when it does not fit its source. A refused
+// table gets {refused, offers, forceable} and only the words of what happened; a table that was
+// read otherwise gets the report (the command line's JSON report of this one input, and its
+// summary line), and on success also the converted bytes and the name to save them under
+// ("game.ct" -> "game_converted.ct").
+val convert(const std::string& from, const std::string& to, const std::string& style, bool force, const std::string& name,
+            bool preselected) {
+  val result = val::object();
+  const bool any_source = from == tabvox::any_key, any_target = to == tabvox::any_key;
+  const bool known = (any_source || profile_list()->find(from) != nullptr) &&
+                     (any_target || profile_list()->find(to) != nullptr) && !(any_source && any_target);
+  if (!known) {
+    result.set("converted", false);
+    result.set("status", std::string("unknown emulator profile"));
+    return result;
+  }
+  if (!chosen_table()) {
+    result.set("converted", false);
+    result.set("status", name + ": no table chosen");
+    return result;
+  }
+  tabvox::Chosen_table table = std::move(*chosen_table());
   chosen_table().reset();
-  tabvox::Bytes_result converted;
-  if (!table.loaded()) {
-    converted.result.failure = tabvox::Job_failure{tabvox::Job_stage::load, table.path(), table.problem()};
-    return converted;
+  tabvox::Request request;
+  request.profiles = profile_list().get();
+  request.inputs = {{tabvox::path_from_text(name), &table}};
+  request.source = source_named(from, preselected);
+  request.target = target_named(to);
+  request.mode = style == "relative" ? RELATIVE : STATIC;
+  request.force = force;
+  request.output = {tabvox::Output::Kind::bytes, {}};
+  const tabvox::Outcome outcome = tabvox::run_one(request);
+
+  const bool converted = outcome.status == tabvox::Status::converted;
+  const bool refused = outcome.status == tabvox::Status::refused;
+  result.set("converted", converted);
+  result.set("refused", refused);
+  if (refused) {
+    result.set("status", name + ": " + outcome.problem->what);
+    result.set("offers", offers_of(outcome));
+    result.set("forceable", outcome.forceable());
+    return result;
   }
-  converted.result = tabvox::convert_loaded(table, source, target, mode, options);
-  if (!converted.result.failure) converted.bytes = tabvox::print_table(table.document());
-  return converted;
-}
-
-// The source and the target that the keys `from` and `to` name; "any" names the any-profile of
-// the other one's console. Null where a key names no profile, and for any to any.
-std::pair<Emulator*, Emulator*> chosen_profiles(const std::string& from, const std::string& to) {
-  const tabvox::Profile_list& known = *profile_list();
-  Emulator* source = known.find(from);
-  Emulator* target = known.find(to);
-  if (from == tabvox::any_key && target != nullptr) source = known.any_for(target->get_console_name());
-  if (to == tabvox::any_key && source != nullptr && !tabvox::is_any_profile(*source)) {
-    target = known.any_for(source->get_console_name());
-  }
-  return {source, target};
-}
-
-// Converts the chosen table, which the user chose as `name`. `force` converts a table that does
-// not fit its source all the same; without it such a table is refused, and `refused` is set. The
-// result carries the report (the command line's JSON report of this one input, and its summary
-// line) whenever the table was read; on success also the converted bytes and the name to save
-// them under ("game.ct" -> "game_converted.ct").
-val convert(const std::string& from, const std::string& to, const std::string& style, bool force, const std::string& name) {
-  const auto [source, target] = chosen_profiles(from, to);
-  if (source == nullptr || target == nullptr) return outcome(false, "unknown emulator profile");
-  if (!chosen_table()) return outcome(false, name + ": no table chosen");
-  const MODE mode = style == "relative" ? RELATIVE : STATIC;
-  const bool to_any = tabvox::is_any_profile(*target);
-
-  tabvox::Job_options options;
-  options.force = force;
-  options.candidates = profile_list()->detection_candidates(target);
-  const tabvox::Bytes_result result = convert_chosen(source, target, mode, options);
-  const tabvox::Job_result& job = result.result;
-  const bool read = !job.failure || job.failure->stage != tabvox::Job_stage::load;
-
-  val converted = [&] {
-    if (job.failure) return outcome(false, failure_text(name, job));
+  if (converted) {
     const std::string_view success = tabvox::success_text;
     std::string text(success.substr(0, success.find('\n')));
-    if (to_any) text += std::string("\n") + tabvox::any_success_note;
-    return outcome(true, text);
-  }();
-  converted.set("refused", job.failure && job.failure->stage == tabvox::Job_stage::check);
-  if (read) {
-    converted.set("summary", tabvox::summary_text(job.report));
-    const std::optional<MODE> style_used = to_any ? std::nullopt : std::optional<MODE>(mode);
-    converted.set("report", tabvox::json_report({{name, std::nullopt, source->get_key(), target->get_key(), style_used, false, job}}));
+    if (request.target.kind == tabvox::Target::Kind::any) text += std::string("\n") + tabvox::any_success_note;
+    result.set("status", text);
+  } else {
+    result.set("status", failure_text(name, outcome));
   }
-  if (job.failure) return converted;
-  converted.set("name", tabvox::path_text(tabvox::derived_save_path(tabvox::path_from_text(name))));
+  if (outcome.read()) {
+    result.set("summary", tabvox::summary_text(outcome.report));
+    result.set("report", tabvox::json_report({{name, std::nullopt, false, outcome}}));
+  }
+  if (!converted) return result;
+  result.set("name", tabvox::path_text(tabvox::derived_output_path(tabvox::path_from_text(name))));
   // A copy, so the page keeps the bytes after this function's string is gone.
-  converted.set("bytes", val(emscripten::typed_memory_view(result.bytes.size(), result.bytes.data())).call<val>("slice"));
-  return converted;
+  result.set("bytes", val(emscripten::typed_memory_view(outcome.bytes.size(), outcome.bytes.data())).call<val>("slice"));
+  return result;
 }
 
 }  // namespace

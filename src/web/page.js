@@ -33,6 +33,7 @@
                          // late detection of an earlier one is dropped
   let choices = 0;       // counts the choices made, so that the outcome of earlier ones is dropped
   let found = null;      // the detection of the chosen table
+  let preselected = false;  // the source was chosen by the page, from a table's detection, not by the user
 
   function show(text, failed) {
     status.textContent = text;
@@ -122,27 +123,10 @@
     return '';
   }
 
-  // Clearly fewer: under four fifths of the best score, so that one stray entry does not warn.
-  function clearlyFewer(score, best) { return score * 5 < best * 4; }
-
-  // The window's detection line, and its hint when the chosen source fits clearly fewer entries.
+  // The window's detection line for the source chosen so far, as the converter words it.
   function detectionText() {
     if (!found || !found.read) return '';
-    if (!found.best.length) return 'Fits none of the emulator profiles';
-    const labels = found.best.map((key) => label(key));
-    const named = labels.length === 1 ? 'Looks made for ' + labels[0]
-                                      : 'Could be ' + labels.slice(0, -1).join(', ') + ' or ' + labels.at(-1);
-    const line = named + ' (' + found.score + ' of ' + found.entries + ' entries)';
-    const source = profile(from.value);
-    const score = source ? found.scores[source.key] : undefined;
-    if (score === undefined || !clearlyFewer(score, found.score)) return line;
-    return line + '; ' + label(source.key) + ' fits only ' + score;
-  }
-
-  // A profile as the detection names it: "Any emulator" for the any-profile.
-  function label(key) {
-    const named = profile(key);
-    return named.isAny ? named.name : named.label;
+    return found.lines[from.value] ?? found.lines[''];
   }
 
   // A detected source is preselected only when it is the one best profile and no source is chosen.
@@ -151,6 +135,7 @@
     found = detection;
     if (found.read && found.best.length === 1 && !from.value) {
       from.value = found.best[0];
+      preselected = true;
       fillTargets();
     }
     detected.textContent = detectionText();
@@ -182,14 +167,40 @@
     sendProfiles(true);
   }
 
-  // A table refused for not fitting its source can be converted all the same.
-  function offerForce() {
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.id = 'force';
-    button.textContent = 'Convert anyway';
-    button.addEventListener('click', () => startConversion(true));
-    result.append(button);
+  function button(text, chosen) {
+    const made = document.createElement('button');
+    made.type = 'button';
+    made.textContent = text;
+    made.addEventListener('click', chosen);
+    result.append(made);
+    return made;
+  }
+
+  // Makes `key` the source as a choice by hand does, keeping the target while it is still offered.
+  function useSource(key) {
+    const keptTarget = to.value;
+    from.value = key;
+    preselected = false;
+    fillTargets();
+    if ([...to.options].some((o) => o.value === keptTarget)) to.value = keptTarget;
+    showStyle();
+    detected.textContent = detectionText();
+  }
+
+  // A refused table: each profile it fits is offered, the first as the answer the page expects,
+  // and it can be converted all the same from the source as it is.
+  function offerChoices(data) {
+    const uses = data.offers.map((offer) => {
+      const use = button('Use ' + offer.label, () => {
+        chosen();
+        useSource(offer.key);
+        if (!incomplete()) startConversion(false);
+      });
+      use.className = 'use';
+      return use;
+    });
+    if (data.forceable) button('Convert anyway', () => startConversion(true)).id = 'force';
+    if (uses.length) uses[0].focus();
   }
 
   function offerDownload(table, name) {
@@ -222,7 +233,7 @@
       finished(data.status, !data.converted);
       if (data.report) reportView.show(data.job, data);
       if (data.converted) offerDownload(data.table, data.name);
-      if (data.refused) offerForce();
+      if (data.refused) offerChoices(data);
     }
     if (data.broken) restartWorker();
   }
@@ -269,6 +280,7 @@
 
   from.addEventListener('change', () => {
     chosen();
+    preselected = false;
     fillTargets();
     detected.textContent = detectionText();
   });
@@ -292,7 +304,7 @@
     convert.disabled = true;
     show('Converting ' + file.name + '…', false);
     worker.postMessage({type: 'convert', job: choices, table: chosenTables, file, force,
-                        from: from.value, to: to.value, mode: chosenMode()});
+                        from: from.value, to: to.value, mode: chosenMode(), preselected});
   }
 
   form.addEventListener('submit', (event) => {

@@ -47,7 +47,7 @@ async function convert(tabvox, data) {
   held = null;
   let result;
   try {
-    result = tabvox.convert(data.from, data.to, data.mode, data.force, name);
+    result = tabvox.convert(data.from, data.to, data.mode, data.force, name, data.preselected);
   } catch (error) {
     // The module aborted: the page starts a fresh worker. What the module throws that is not a
     // JavaScript error is a C++ exception no handler took, in practice a failed allocation.
@@ -55,7 +55,7 @@ async function convert(tabvox, data) {
     result = {converted: false, broken: true, status: name + ': the browser could not convert it: ' + reason};
   }
   const message = {type: 'converted', job: data.job, converted: result.converted, status: result.status,
-                   refused: result.refused, broken: result.broken};
+                   refused: result.refused, offers: result.offers, forceable: result.forceable, broken: result.broken};
   if (result.report) {
     const input = JSON.parse(result.report).inputs[0];
     entries = input.entries;

@@ -16,6 +16,7 @@ namespace cli_test {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -540,6 +541,18 @@ TEST_F(Cli, RefusesATableThatDoesNotFitItsSource) {
             "tabvox-convert: game.ct: does not fit ePSXe 2.0.5 (epsxe205): 2 of 2 converted entries fall outside its "
             "console memory; it looks made for ePSXe 1.7.0 (epsxe170); --force converts it anyway\n");
   EXPECT_EQ(folder.names(), std::vector<std::string>{"game.ct"});
+}
+
+// The fit is checked before anything is replaced: the file at the output, here the input itself,
+// stays as it was, and the refusal tells only what happened.
+TEST_F(Cli, ARefusedTableLeavesTheFileItWouldHaveReplaced) {
+  const std::string table = table_with_addresses(epsxe170_places);
+  put("game.ct", table);
+  const Run_result result = run({"--from", "1", "--to", "12", "-o", "game.ct", "game.ct"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_THAT(result.err, HasSubstr("does not fit ePSXe 2.0.5"));
+  EXPECT_THAT(result.err, Not(HasSubstr("entries converted")));
+  EXPECT_EQ(read_file(folder / "game.ct"), table);
 }
 
 TEST_F(Cli, ForceConvertsATableThatDoesNotFitItsSourceAndWarns) {

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "any/any_emulator.h"
-#include "convert/any_refresh.h"
 #include "any/console_memory_finder.h"
-#include "profiles/profile_list.h"
+#include "convert/any_refresh.h"
+#include "tabvox/profile_list.h"
 
 namespace {
 
-using tabvox::Job_stage;
+using tabvox::Stage;
 using tabvox::Loaded_table;
 using tabvox::Profile_list;
 
@@ -68,16 +68,16 @@ TEST_P(RefreshProfile, IsTheAnyProfileOfTheFindersConsole) {
   const Loaded_table table = Loaded_table::from_bytes(c.table, "game.ct");
   const tabvox::Refresh_profile refresh = tabvox::refresh_profile(table, with_gba());
   if (c.console != nullptr) {
-    ASSERT_NE(refresh.profile, nullptr) << refresh.failure->reason;
+    ASSERT_NE(refresh.profile, nullptr) << refresh.problem->what;
     EXPECT_EQ(refresh.profile, with_gba().any_for(c.console));
-    EXPECT_FALSE(refresh.failure.has_value());
+    EXPECT_FALSE(refresh.problem.has_value());
     return;
   }
   EXPECT_EQ(refresh.profile, nullptr);
-  ASSERT_TRUE(refresh.failure.has_value());
-  EXPECT_EQ(refresh.failure->stage, Job_stage::convert);
-  EXPECT_EQ(refresh.failure->path, "game.ct");
-  EXPECT_EQ(refresh.failure->reason, c.reason);
+  ASSERT_TRUE(refresh.problem.has_value());
+  EXPECT_EQ(refresh.problem->stage, Stage::convert);
+  EXPECT_EQ(refresh.problem->file, "game.ct");
+  EXPECT_EQ(refresh.problem->what, c.reason);
 }
 
 // As this version writes the finder, and as 1.1.0 did: the console on a line of its own.
@@ -114,9 +114,9 @@ TEST(RefreshProfile, ATableThatWasNotReadFailsAsLoadingIt) {
   const Loaded_table table = Loaded_table::from_bytes("<CheatTable>", "game.ct");
   const tabvox::Refresh_profile refresh = tabvox::refresh_profile(table, with_gba());
   EXPECT_EQ(refresh.profile, nullptr);
-  ASSERT_TRUE(refresh.failure.has_value());
-  EXPECT_EQ(refresh.failure->stage, Job_stage::load);
-  EXPECT_EQ(refresh.failure->reason, table.problem());
+  ASSERT_TRUE(refresh.problem.has_value());
+  EXPECT_EQ(refresh.problem->stage, Stage::load);
+  EXPECT_EQ(refresh.problem->what, table.problem());
 }
 
 // Whatever a profiles file calls its console, the script gives it back.

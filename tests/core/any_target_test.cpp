@@ -8,8 +8,8 @@
 #include "any/any_emulator.h"
 #include "any/console_memory_finder.h"
 #include "convert/base_manager.h"
-#include "profiles/profile_list.h"
 #include "table/table_bytes.h"
+#include "tabvox/profile_list.h"
 #include "xml_support.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "binary_table_bytes.h"
-#include "convert/conversion_job.h"
-#include "report/report_text.h"
+#include "door_run.h"
+#include "tabvox/report_text.h"
 #include "temp_folder.h"
 #include "xml_support.h"
 
@@ -26,36 +26,34 @@ std::ostream& operator<<(std::ostream& out, const Bytes_case& c) { return out <<
 
 class BytesJob : public testing::TestWithParam<Bytes_case> {
  protected:
-  tabvox::Job_result from_file(std::filesystem::path& output) {
+  tabvox::Outcome from_file() {
     const auto source = profile(EPSXE_205);
     const auto target = profile(GetParam().target);
-    output = folder / "out.ct";
-    return tabvox::convert_file(source.get(), target.get(), GetParam().mode,
-                                folder.write("in.ct", GetParam().content), output);
+    return tabvox::testing::convert_path({source.get(), target.get(), GetParam().mode},
+                                         folder.write("in.ct", GetParam().content), folder / "out.ct");
   }
 
-  tabvox::Bytes_result from_bytes() {
+  tabvox::Outcome from_bytes() {
     const auto source = profile(EPSXE_205);
     const auto target = profile(GetParam().target);
-    return tabvox::convert_bytes(source.get(), target.get(), GetParam().mode, GetParam().content, "in.ct");
+    return tabvox::testing::convert_text({source.get(), target.get(), GetParam().mode}, GetParam().content);
   }
 
   tabvox::testing::Temp_folder folder;
 };
 
 TEST_P(BytesJob, GivesTheFileJobsBytesOrProblem) {
-  std::filesystem::path output;
-  const tabvox::Job_result file = from_file(output);
-  const tabvox::Bytes_result bytes = from_bytes();
-  EXPECT_EQ(file.saved, GetParam().converts) << file.problem();
-  ASSERT_EQ(!bytes.result.failure, file.saved) << bytes.result.problem();
-  EXPECT_EQ(bytes.result.report.entries.size(), file.report.entries.size());
+  const tabvox::Outcome file = from_file();
+  const tabvox::Outcome bytes = from_bytes();
+  EXPECT_EQ(file.saved, GetParam().converts) << tabvox::testing::problem_of(file);
+  ASSERT_EQ(bytes.status, file.status) << tabvox::testing::problem_of(bytes);
+  EXPECT_FALSE(bytes.saved);
+  EXPECT_EQ(bytes.report.entries.size(), file.report.entries.size());
   if (file.saved) {
-    EXPECT_EQ(bytes.bytes, tabvox::testing::read_file(output));
-    EXPECT_EQ(bytes.result.message, std::string(tabvox::success_text) + "in_converted.ct");
+    EXPECT_EQ(bytes.bytes, tabvox::testing::read_file(folder / "out.ct"));
   } else {
-    EXPECT_EQ(bytes.result.failure->stage, file.failure->stage);
-    EXPECT_EQ(bytes.result.failure->reason, file.failure->reason);
+    EXPECT_EQ(bytes.problem->stage, file.problem->stage);
+    EXPECT_EQ(bytes.problem->what, file.problem->what);
     EXPECT_TRUE(bytes.bytes.empty());
   }
 }
@@ -93,17 +91,17 @@ TEST(BytesJobFailures, AreReportedAsTheFileJobReportsThem) {
   const std::string bad = "<CheatTable><CheatEntries>\n<CheatEntry><Description>\"Hero MP\"</Description>"
                           "<Address>?12</Address></CheatEntry></CheatEntries></CheatTable>";
 
-  const tabvox::Bytes_result failing = tabvox::convert_bytes(source.get(), duckstation.get(), RELATIVE, bad, "in.ct");
-  ASSERT_TRUE(failing.result.failure);
-  EXPECT_EQ(failing.result.failure->stage, tabvox::Job_stage::convert);
-  EXPECT_EQ(tabvox::failed_entries_text(failing.result.report, 10),
+  const tabvox::Outcome failing = tabvox::testing::convert_text({source.get(), duckstation.get(), RELATIVE}, bad);
+  ASSERT_TRUE(failing.problem);
+  EXPECT_EQ(failing.problem->stage, tabvox::Stage::convert);
+  EXPECT_EQ(tabvox::failed_entries_text(failing.report, 10),
             "line 2, entry \"Hero MP\": Address \"?12\": not a hexadecimal number");
   EXPECT_TRUE(failing.bytes.empty());
 
-  const tabvox::Bytes_result mismatch =
-      tabvox::convert_bytes(source.get(), melonds.get(), RELATIVE, plain_and_pointer, "in.ct");
-  ASSERT_TRUE(mismatch.result.failure);
-  EXPECT_EQ(mismatch.result.failure->reason, "Unmatched Console Type");
+  const tabvox::Outcome mismatch =
+      tabvox::testing::convert_text({source.get(), melonds.get(), RELATIVE}, plain_and_pointer);
+  ASSERT_TRUE(mismatch.problem);
+  EXPECT_EQ(mismatch.problem->what, "Unmatched Console Type");
 }
 
 }  // namespace

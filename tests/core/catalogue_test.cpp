@@ -4,7 +4,7 @@
 #include <set>
 
 #include "convert/base_manager.h"
-#include "emulator/emulator.h"
+#include "tabvox/emulator.h"
 #include "xml_support.h"
 
 namespace {

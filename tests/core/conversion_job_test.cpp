@@ -4,9 +4,12 @@
 #include <filesystem>
 
 #include "convert/conversion_job.h"
-#include "profiles/profile_list.h"
+#include "door_run.h"
+#include "table/loaded_table.h"
+#include "tabvox/outcome_text.h"
+#include "tabvox/profile_list.h"
+#include "tabvox/request.h"
 #include "temp_folder.h"
-#include "text/path_text.h"
 #include "xml_support.h"
 
 namespace {
@@ -14,9 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using tabvox::test::profile;
 using tabvox::testing::read_file;
-
-// The separator the temporary folders' paths are written with.
-const std::string separator = tabvox::path_text(fs::path("/").make_preferred());
 
 struct Derived {
   const char* load_file;
@@ -27,7 +27,7 @@ std::ostream& operator<<(std::ostream& out, const Derived& c) { return out << c.
 
 class DerivedSavePath : public testing::TestWithParam<Derived> {};
 
-TEST_P(DerivedSavePath, Is) { EXPECT_EQ(tabvox::derived_save_path(GetParam().load_file), GetParam().save_file); }
+TEST_P(DerivedSavePath, Is) { EXPECT_EQ(tabvox::derived_output_path(GetParam().load_file), GetParam().save_file); }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, DerivedSavePath,
@@ -45,10 +45,10 @@ class ConversionJob : public testing::Test {
  protected:
   std::string write(const std::string& name, const std::string& content) { return folder.write(name, content).string(); }
 
-  tabvox::Job_result run(const std::string& load_file, std::filesystem::path& save_file, EMU_ID target_id = DUCKSTATION) {
+  tabvox::Outcome run(const std::string& load_file, const fs::path& save_file = {}, EMU_ID target_id = DUCKSTATION) {
     const auto source = profile(EPSXE_205);
     const auto target = profile(target_id);
-    return tabvox::convert_file(source.get(), target.get(), STATIC, load_file, save_file);
+    return tabvox::testing::convert_path({source.get(), target.get(), STATIC}, load_file, save_file);
   }
 
   std::size_t files_in_folder() const { return folder.names().size(); }
@@ -61,66 +61,55 @@ const std::string table = "<CheatTable><CheatEntries><CheatEntry><Address>00D121
 
 TEST_F(ConversionJob, DerivesTheOutputAndReportsWhereItSaved) {
   const std::string input = write("game.ct", table);
-  std::filesystem::path save_file;
-  const auto result = run(input, save_file, EPSXE_205);
+  const auto result = run(input, {}, EPSXE_205);
   EXPECT_TRUE(result.saved);
-  EXPECT_EQ(save_file, (folder.path() / "game_converted.ct").string());
-  EXPECT_EQ(result.message, "The file has been converted Successfully\nSaved to: " + separator + "game_converted.ct");
-  EXPECT_EQ(read_file(save_file),
+  EXPECT_FALSE(result.replaced);
+  EXPECT_EQ(result.status, tabvox::Status::converted);
+  EXPECT_EQ(result.output, (folder.path() / "game_converted.ct").string());
+  EXPECT_EQ(read_file(result.output),
             "<CheatTable>\n    <CheatEntries>\n        <CheatEntry>\n            <Address>D12120</Address>\n"
             "        </CheatEntry>\n    </CheatEntries>\n</CheatTable>\n");
   EXPECT_EQ(read_file(input), table);
 }
 
 TEST_F(ConversionJob, UsesAGivenOutputPathUnchanged) {
-  std::filesystem::path save_file = (folder.path() / "new.xml").string();
+  const fs::path save_file = (folder.path() / "new.xml").string();
   const auto result = run(write("game.ct", table), save_file);
-  EXPECT_EQ(result.message, "The file has been converted Successfully\nSaved to: " + separator + "new.xml");
-  EXPECT_EQ(save_file, (folder.path() / "new.xml").string());
+  EXPECT_TRUE(result.saved);
+  EXPECT_EQ(result.output, save_file);
   EXPECT_NE(read_file(save_file).find("6D16D8"), std::string::npos);
-}
-
-TEST_F(ConversionJob, SavedNameWithoutSlashIsShownWhole) {
-  const fs::path previous = fs::current_path();
-  fs::current_path(folder.path());
-  std::filesystem::path save_file = "out.ct";
-  const auto result = run(write("game.ct", table), save_file);
-  fs::current_path(previous);
-  EXPECT_EQ(result.message, "The file has been converted Successfully\nSaved to: out.ct");
 }
 
 // A name can hold any byte but '/' on POSIX systems: shown raw, one could set the terminal's
 // title or make a message look like a "saved to" line of its own.
-TEST_F(ConversionJob, NamesInMessagesShowControlCharactersEscaped) {
+TEST_F(ConversionJob, NamesInProblemsShowControlCharactersEscaped) {
 #ifdef _WIN32
   GTEST_SKIP() << "Windows names hold no control characters";
 #else
   const std::string input = write("game\x1B]0;title\x07.ct", table);
-  std::filesystem::path save_file;
-  const auto saved = run(input, save_file);
-  EXPECT_EQ(saved.message, "The file has been converted Successfully\nSaved to: /game\\e]0;title\\x07_converted.ct");
-
-  std::filesystem::path unwritable = folder.path() / "no\nfolder" / "x\ny.ct";
+  const fs::path unwritable = folder.path() / "no\nfolder" / "x\ny.ct";
   const auto refused = run(input, unwritable);
+  ASSERT_TRUE(refused.problem);
   const std::string missing = folder.path().string() + "/no\\nfolder";
-  EXPECT_EQ(refused.problem(), missing + "/x\\ny.ct: cannot create a file in " + missing + ": No such file or directory");
+  EXPECT_EQ(tabvox::problem_text(*refused.problem),
+            missing + "/x\\ny.ct: cannot create a file in " + missing + ": No such file or directory");
 #endif
 }
 
 TEST_F(ConversionJob, ConvertingOntoTheInputReplacesIt) {
   const std::string input = write("game.ct", table);
-  std::filesystem::path save_file = input;
-  EXPECT_TRUE(run(input, save_file).saved);
+  const auto result = run(input, input);
+  EXPECT_TRUE(result.saved);
+  EXPECT_TRUE(result.replaced);
   EXPECT_NE(read_file(input).find("6D16D8"), std::string::npos);
   EXPECT_EQ(files_in_folder(), 1u);
 }
 
 TEST_F(ConversionJob, TablesWithoutEntriesAreSavedAsTheyAre) {
   for (const std::string table : {"<CheatTable/>\n", "<CheatTable>\n    <CheatEntries/>\n</CheatTable>\n"}) {
-    std::filesystem::path save_file;
-    const auto result = run(write("notes.ct", table), save_file);
-    EXPECT_TRUE(result.saved) << result.problem();
-    EXPECT_EQ(read_file(save_file), table);
+    const auto result = run(write("notes.ct", table));
+    EXPECT_TRUE(result.saved) << tabvox::testing::problem_of(result);
+    EXPECT_EQ(read_file(result.output), table);
   }
 }
 
@@ -136,16 +125,15 @@ class UnloadableInput : public ConversionJob, public testing::WithParamInterface
 
 TEST_P(UnloadableInput, IsReportedAndNothingIsWritten) {
   const std::string input = GetParam().content ? write("in.ct", GetParam().content) : (folder.path() / "in.ct").string();
-  std::filesystem::path save_file;
-  const auto result = run(input, save_file);
+  const auto result = run(input);
   EXPECT_FALSE(result.saved);
-  EXPECT_EQ(result.message, "enable to open the file\n");
-  EXPECT_EQ(result.problem(), input + ": " + GetParam().problem);
-  ASSERT_TRUE(result.failure);
-  EXPECT_EQ(result.failure->stage, tabvox::Job_stage::load);
-  EXPECT_EQ(result.failure->path, input);
+  EXPECT_EQ(result.status, tabvox::Status::failed);
+  ASSERT_TRUE(result.problem);
+  EXPECT_EQ(tabvox::problem_text(*result.problem), input + ": " + GetParam().problem);
+  EXPECT_EQ(result.problem->stage, tabvox::Stage::load);
+  EXPECT_EQ(result.problem->file, input);
   EXPECT_TRUE(result.report.entries.empty());
-  EXPECT_TRUE(save_file.empty());
+  EXPECT_FALSE(result.read());
   EXPECT_EQ(files_in_folder(), GetParam().content ? 1u : 0u);
 }
 
@@ -159,21 +147,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConversionJob, AFolderIsNotATable) {
-  std::filesystem::path save_file;
-  const auto result = run(folder.path().string(), save_file);
-  EXPECT_EQ(result.message, "enable to open the file\n");
-  EXPECT_EQ(result.problem(), folder.path().string() + ": it is a folder, not a file");
+  const auto result = run(folder.path().string());
+  ASSERT_TRUE(result.problem);
+  EXPECT_EQ(tabvox::problem_text(*result.problem), folder.path().string() + ": it is a folder, not a file");
 }
 
 TEST_F(ConversionJob, UnwritableOutputIsReportedWithTheSameText) {
-  std::filesystem::path save_file = (folder.path() / "no such folder" / "out.ct").string();
+  const fs::path save_file = (folder.path() / "no such folder" / "out.ct").string();
   const auto result = run(write("game.ct", table), save_file);
   EXPECT_FALSE(result.saved);
-  EXPECT_EQ(result.message, "enable to open the file\n");
-  ASSERT_TRUE(result.failure);
-  EXPECT_EQ(result.failure->stage, tabvox::Job_stage::save);
-  EXPECT_EQ(result.failure->path, save_file);
-  EXPECT_EQ(result.failure->reason.rfind("cannot create a file in ", 0), 0u) << result.failure->reason;
+  ASSERT_TRUE(result.problem);
+  EXPECT_EQ(result.problem->stage, tabvox::Stage::save);
+  EXPECT_EQ(result.problem->file, save_file);
+  EXPECT_EQ(result.problem->what.rfind("cannot create a file in ", 0), 0u) << tabvox::testing::problem_of(result);
   EXPECT_EQ(result.report.count(tabvox::Entry_status::converted), 1u);  // the table itself did convert
 }
 
@@ -181,24 +167,23 @@ TEST_F(ConversionJob, AFailingEntryWritesNothingButTheDerivedNameIsKept) {
   const std::string input = write("game.ct", "<CheatTable><CheatEntries><CheatEntry><Address>?zz</Address>"
                                              "</CheatEntry></CheatEntries></CheatTable>");
   const std::string existing = write("game_converted.ct", "precious");
-  std::filesystem::path save_file;
-  const auto result = run(input, save_file);
+  const auto result = run(input);
   EXPECT_FALSE(result.saved);
-  ASSERT_TRUE(result.failure);
-  EXPECT_EQ(result.failure->stage, tabvox::Job_stage::convert);
-  EXPECT_EQ(result.problem(), input + ": 1 entry cannot be converted");
+  ASSERT_TRUE(result.problem);
+  EXPECT_EQ(result.problem->stage, tabvox::Stage::convert);
+  EXPECT_EQ(tabvox::problem_text(*result.problem), input + ": 1 entry cannot be converted");
+  EXPECT_EQ(result.problem->line, 1);  // the failing entry's
   EXPECT_EQ(result.report.count(tabvox::Entry_status::failed), 1u);
-  EXPECT_EQ(save_file, existing);
+  EXPECT_EQ(result.output, existing);
   EXPECT_EQ(read_file(existing), "precious");
   EXPECT_EQ(files_in_folder(), 2u);
 }
 
 TEST_F(ConversionJob, ConsoleMismatchWritesNothing) {
-  std::filesystem::path save_file;
-  const auto result = run(write("game.ct", table), save_file, MELONDS_093);
-  ASSERT_TRUE(result.failure);
-  EXPECT_EQ(result.failure->stage, tabvox::Job_stage::convert);
-  EXPECT_EQ(result.failure->reason, "Unmatched Console Type");
+  const auto result = run(write("game.ct", table), {}, MELONDS_093);
+  ASSERT_TRUE(result.problem);
+  EXPECT_EQ(result.problem->stage, tabvox::Stage::convert);
+  EXPECT_EQ(result.problem->what, "Unmatched Console Type");
   EXPECT_EQ(files_in_folder(), 1u);
 }
 
@@ -206,19 +191,17 @@ TEST_F(ConversionJob, ADryRunChecksAndReportsEverythingButWritesNothing) {
   const std::string input = write("game.ct", table);
   const auto source = profile(EPSXE_205);
   const auto target = profile(DUCKSTATION);
-  std::filesystem::path save_file;
-  auto result = tabvox::convert_file(source.get(), target.get(), STATIC, input, save_file, {tabvox::Save_mode::dry_run});
+  const tabvox::testing::Choice dry{source.get(), target.get(), STATIC, false, true};
+  auto result = tabvox::testing::convert_path(dry, input);
   EXPECT_FALSE(result.saved);
-  EXPECT_FALSE(result.failure) << result.problem();
-  EXPECT_EQ(save_file, folder.path() / "game_converted.ct");
+  EXPECT_EQ(result.status, tabvox::Status::converted);
+  EXPECT_EQ(result.output, folder.path() / "game_converted.ct");
   EXPECT_EQ(result.report.count(tabvox::Entry_status::converted), 1u);
   EXPECT_EQ(folder.names(), std::vector<std::string>{"game.ct"});
 
-  std::filesystem::path missing_folder = folder.path() / "no such folder" / "out.ct";
-  result = tabvox::convert_file(source.get(), target.get(), STATIC, input, missing_folder, {tabvox::Save_mode::dry_run});
-  ASSERT_TRUE(result.failure);
-  EXPECT_EQ(result.failure->stage, tabvox::Job_stage::save);
-  EXPECT_EQ(result.message, "enable to open the file\n");
+  result = tabvox::testing::convert_path(dry, input, folder.path() / "no such folder" / "out.ct");
+  ASSERT_TRUE(result.problem);
+  EXPECT_EQ(result.problem->stage, tabvox::Stage::save);
 }
 
 // The step a job over bytes in memory shares with the file job.
@@ -226,8 +209,8 @@ TEST(ConvertLoaded, ConvertsInPlaceAndReports) {
   tabvox::Loaded_table loaded = tabvox::Loaded_table::from_bytes(table, "pasted");
   const auto source = profile(EPSXE_205);
   const auto target = profile(DUCKSTATION);
-  const auto result = tabvox::convert_loaded(loaded, source.get(), target.get(), STATIC);
-  EXPECT_FALSE(result.failure);
+  const auto result = tabvox::convert_loaded(loaded, source.get(), target.get(), STATIC, {});
+  EXPECT_FALSE(result.problem);
   EXPECT_TRUE(loaded.converted());
   ASSERT_EQ(result.report.entries.size(), 1u);
   EXPECT_EQ(result.report.entries[0].location, 0x100);
@@ -238,13 +221,11 @@ TEST(ConvertLoaded, ConvertsInPlaceAndReports) {
 // would point at the wrong memory, so it is refused unless the user insists.
 class MisfitTable : public ConversionJob {
  protected:
-  tabvox::Job_result run_with(const std::string& content, const tabvox::Job_options& options, std::filesystem::path& save_file) {
+  tabvox::Outcome run_with(const std::string& content, bool force = false, bool dry_run = false) {
     const auto source = profile(EPSXE_205);
     const auto target = profile(DUCKSTATION);
-    return tabvox::convert_file(source.get(), target.get(), STATIC, write("game.ct", content), save_file, options);
+    return tabvox::testing::convert_path({source.get(), target.get(), STATIC, force, dry_run}, write("game.ct", content));
   }
-
-  tabvox::Profile_list catalogue;
 };
 
 // Module-relative places that only ePSXe 1.7.0's module and memory bring inside console memory.
@@ -256,8 +237,7 @@ const std::string epsxe170_table =
 struct Misfit_case {
   const char* name;
   std::string content;
-  bool candidates;
-  tabvox::Save_mode save;
+  bool dry_run;
   const char* reason;
 };
 
@@ -267,14 +247,14 @@ class MisfitRefusal : public MisfitTable, public testing::WithParamInterface<Mis
 
 TEST_P(MisfitRefusal, NamesSourceCountAndFitAndWritesNothing) {
   const Misfit_case& c = GetParam();
-  std::filesystem::path save_file;
-  const auto result = run_with(c.content, {c.save, false, c.candidates ? catalogue.all() : std::vector<Emulator*>{}},
-                               save_file);
-  ASSERT_TRUE(result.failure);
-  EXPECT_EQ(result.failure->stage, tabvox::Job_stage::check);
-  EXPECT_EQ(result.problem(), (folder.path() / "game.ct").string() + ": " + c.reason);
+  const auto result = run_with(c.content, false, c.dry_run);
+  EXPECT_EQ(result.status, tabvox::Status::refused);
+  EXPECT_EQ(result.refusal, tabvox::Refusal::misfit);
+  ASSERT_TRUE(result.problem);
+  EXPECT_EQ(result.problem->stage, tabvox::Stage::check);
+  EXPECT_EQ(tabvox::problem_text(*result.problem), (folder.path() / "game.ct").string() + ": " + c.reason);
+  EXPECT_TRUE(result.forceable());
   EXPECT_FALSE(result.saved);
-  EXPECT_EQ(result.message, "");
   EXPECT_EQ(result.report.count(tabvox::Entry_status::converted), 2u) << "the entries are still reported";
   EXPECT_EQ(folder.names(), std::vector<std::string>{"game.ct"});
 }
@@ -282,48 +262,45 @@ TEST_P(MisfitRefusal, NamesSourceCountAndFitAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Tables, MisfitRefusal,
     testing::Values(
-        Misfit_case{"NamesTheProfileItFits", epsxe170_table, true, tabvox::Save_mode::write,
+        Misfit_case{"NamesTheProfileItFits", epsxe170_table, false,
                     "does not fit ePSXe 2.0.5 (epsxe205): 2 of 2 converted entries fall outside its console memory; "
                     "it looks made for ePSXe 1.7.0 (epsxe170)"},
         Misfit_case{"SaysWhenNoProfileFits",
                     "<CheatTable><CheatEntries><CheatEntry><Address>FFFFFFF0</Address></CheatEntry>"
                     "<CheatEntry><Address>FFFFFFF4</Address></CheatEntry></CheatEntries></CheatTable>",
-                    true, tabvox::Save_mode::write,
+                    false,
                     "does not fit ePSXe 2.0.5 (epsxe205): 2 of 2 converted entries fall outside its console memory; "
                     "no emulator profile fits it"},
-        Misfit_case{"WithoutProfilesToScoreNamesNone", epsxe170_table, false, tabvox::Save_mode::write,
-                    "does not fit ePSXe 2.0.5 (epsxe205): 2 of 2 converted entries fall outside its console memory"},
-        Misfit_case{"AlsoInADryRun", epsxe170_table, false, tabvox::Save_mode::dry_run,
-                    "does not fit ePSXe 2.0.5 (epsxe205): 2 of 2 converted entries fall outside its console memory"}),
+        Misfit_case{"AlsoInADryRun", epsxe170_table, true,
+                    "does not fit ePSXe 2.0.5 (epsxe205): 2 of 2 converted entries fall outside its console memory; "
+                    "it looks made for ePSXe 1.7.0 (epsxe170)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(MisfitTable, TheDetectionComesWithTheRefusal) {
-  std::filesystem::path save_file;
-  const auto result = run_with(epsxe170_table, {tabvox::Save_mode::write, false, catalogue.all()}, save_file);
+TEST_F(MisfitTable, TheDetectionAndTheOfferComeWithTheRefusal) {
+  const auto result = run_with(epsxe170_table);
   ASSERT_TRUE(result.detection);
   ASSERT_EQ(result.detection->best.size(), 1u);
   EXPECT_EQ(result.detection->best.front()->get_key(), "epsxe170");
+  ASSERT_EQ(result.offers.size(), 1u);
+  EXPECT_EQ(result.offers.front()->get_key(), "epsxe170");
 }
 
 TEST_F(MisfitTable, ForceConvertsAndTheWarningStays) {
-  std::filesystem::path save_file;
-  const auto result = run_with(epsxe170_table, {tabvox::Save_mode::write, true, catalogue.all()}, save_file);
-  ASSERT_FALSE(result.failure) << result.problem();
+  const auto result = run_with(epsxe170_table, true);
+  ASSERT_FALSE(result.problem) << tabvox::testing::problem_of(result);
   EXPECT_TRUE(result.saved);
-  EXPECT_TRUE(std::filesystem::exists(save_file));
+  EXPECT_TRUE(std::filesystem::exists(result.output));
   const bool warned = std::any_of(result.report.warnings.begin(), result.report.warnings.end(),
                                   [](const auto& w) { return w.kind == tabvox::Warning_kind::source_mismatch; });
   EXPECT_TRUE(warned);
 }
 
 TEST_F(MisfitTable, AFewEntriesOutsideAreOnlyWarnedAbout) {
-  std::filesystem::path save_file;
   const auto result =
       run_with("<CheatTable><CheatEntries><CheatEntry><Address>00D12120</Address></CheatEntry>"
                "<CheatEntry><Address>00D12220</Address></CheatEntry><CheatEntry><Address>0</Address></CheatEntry>"
-               "</CheatEntries></CheatTable>",
-               {}, save_file);
-  EXPECT_TRUE(result.saved) << result.problem();
+               "</CheatEntries></CheatTable>");
+  EXPECT_TRUE(result.saved) << tabvox::testing::problem_of(result);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "detect/detection.h"
-#include "profiles/profile_list.h"
+#include "tabvox/profile_list.h"
 #include "xml_support.h"
 
 namespace {

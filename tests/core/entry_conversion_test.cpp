@@ -3,7 +3,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "emulator/emulator.h"
+#include "emulator/entry_outcome.h"
+#include "tabvox/emulator.h"
 #include "xml_support.h"
 
 namespace {
@@ -189,7 +190,7 @@ struct Failing {
   EMU_ID target;
   MODE mode;
   const char* entry;
-  const char* message;  // what() of the raised exception
+  const char* message;  // what() of the raised exception; "dereference": refused instead
 };
 
 std::ostream& operator<<(std::ostream& out, const Failing& c) { return out << '"' << c.name << '"'; }
@@ -204,8 +205,11 @@ TEST_P(FailingEntry, RaisesAndLeavesTheEntryAlone) {
   const auto source = profile(EPSXE_205);
   const auto target = profile(c.target);
   try {
-    target->convert(first_entry(*document), source.get(), c.mode);
-    ADD_FAILURE() << "converted without failure";
+    // A text that reads well enough to tell why it cannot be converted is refused, not raised.
+    const tabvox::Entry_outcome outcome = target->convert(first_entry(*document), source.get(), c.mode);
+    EXPECT_EQ(outcome.kind, tabvox::Entry_outcome::refused) << "converted without failure";
+    EXPECT_EQ(std::string(c.message), "dereference");
+    EXPECT_EQ(outcome.refusal, tabvox::Entry_outcome::pointer_dereference);
   } catch (const std::logic_error& e) {
     EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
   }

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "convert/base_manager.h"
-#include "convert/conversion_job.h"
-#include "profiles/profile_list.h"
-#include "report/report_text.h"
+#include "door_run.h"
+#include "tabvox/profile_list.h"
+#include "tabvox/report_text.h"
 #include "xml_support.h"
 
 namespace {
@@ -64,7 +64,7 @@ TEST_P(KeptReport, ShowsWhatACopiedReportShows) {
 
       // Read once its profiles and the bytes it was made from are gone.
       const tabvox::Report report =
-          tabvox::convert_bytes(source, target, GetParam().mode, table(failing), "in.ct").result.report;
+          tabvox::testing::convert_text({source, target, GetParam().mode}, table(failing)).report;
       copied = shown(report.standalone());
       kept = shown(report);
     }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "text/path_text.h"
+#include "tabvox/path_text.h"
 
 namespace {
 

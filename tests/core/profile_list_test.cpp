@@ -6,7 +6,7 @@
 
 #include "any/any_emulator.h"
 #include "convert/base_manager.h"
-#include "profiles/profile_list.h"
+#include "tabvox/profile_list.h"
 #include "xml_support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "emulator/emulator.h"
+#include "tabvox/emulator.h"
 #include "xml_support.h"
 
 namespace {

@@ -7,23 +7,22 @@
 #include <memory>
 #include <string>
 
-#include "convert/conversion_job.h"
-#include "report/report_json.h"
+#include "door_run.h"
+#include "tabvox/report_json.h"
 
 namespace {
 
-tabvox::Job_result converted(const std::string& table) {
-  const std::unique_ptr<Emulator> source(Emulator::get_instance(EPSXE_205));
-  const std::unique_ptr<Emulator> target(Emulator::get_instance(EPSXE_170));
-  return tabvox::convert_bytes(source.get(), target.get(), STATIC, table, "game.ct").result;
+tabvox::Outcome converted(const std::string& table) {
+  // The outcome names its profiles: they must outlive it.
+  const tabvox::Profile_list& profiles = tabvox::testing::catalogue_profiles();
+  return tabvox::testing::convert_text({profiles.find("epsxe205"), profiles.find("epsxe170"), STATIC}, table, "game.ct");
 }
 
 TEST(Json_report, decodes_a_declared_single_byte_encoding_and_escapes_control_characters) {
   const std::string table =
       "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<CheatTable><CheatEntries><CheatEntry>"
       "<Description>\"Caf\xE9 \x80\"</Description><Address>00D12120</Address></CheatEntry></CheatEntries></CheatTable>";
-  tabvox::Report_input input{"game\x1B]0;t\x07\n.ct", std::nullopt, "epsxe205", "epsxe170", STATIC, false,
-                             converted(table)};
+  tabvox::Report_input input{"game\x1B]0;t\x07\n.ct", std::nullopt, false, converted(table)};
 
   const std::string text = tabvox::json_report({input});
 

@@ -6,8 +6,8 @@
 
 #include "binary_table_bytes.h"
 #include "convert/base_manager.h"
-#include "report/report_text.h"
 #include "table/table_bytes.h"
+#include "tabvox/report_text.h"
 #include "xml_support.h"
 
 namespace {

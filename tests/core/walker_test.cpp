@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "convert/base_manager.h"
-#include "report/report_text.h"
+#include "emulator/entry_outcome.h"
+#include "tabvox/report_text.h"
 #include "xml_support.h"
 
 namespace {

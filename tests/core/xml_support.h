@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "emulator/emulator.h"
+#include "tabvox/emulator.h"
 
 namespace tabvox::test {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "any/console_memory_finder.h"
-#include "profiles/profile_list.h"
+#include "tabvox/profile_list.h"
 #include "text/address_text.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "emulator/emulator.h"
 #include "fuzz_profiles.h"
+#include "tabvox/emulator.h"
 #include "text/hex_number.h"
 
 namespace {

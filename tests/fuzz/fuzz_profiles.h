@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "convert/base_manager.h"
-#include "profiles/profile_list.h"
+#include "tabvox/profile_list.h"
 
 namespace tabvox::fuzzing {
 

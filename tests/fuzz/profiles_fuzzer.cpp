@@ -6,21 +6,21 @@
 #include <string>
 #include <string_view>
 
-#include "profiles/profile_list.h"
-#include "profiles/profiles_file.h"
+#include "tabvox/profile_list.h"
+#include "tabvox/profiles_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  std::vector<tabvox::Profile_definition> definitions;
-  try {
-    definitions = tabvox::read_profiles_file(bytes, "fuzz.toml");
-  } catch (const tabvox::Profiles_file_error& error) {
-    if (std::string_view(error.what()).rfind("fuzz.toml:", 0) != 0) std::abort();
+  const tabvox::Profiles_read read = tabvox::read_profiles_file(bytes, "fuzz.toml");
+  if (read.problem) {
+    if (read.problem->what.rfind("fuzz.toml:", 0) != 0) std::abort();
     return 0;
   }
-  const tabvox::Profile_list list(definitions);
+  const tabvox::Profile_list list(read.profiles);
   const std::string printed = tabvox::profiles_file_text(list.all());
-  const tabvox::Profile_list reread(tabvox::read_profiles_file(printed, "printed.toml"));
+  const tabvox::Profiles_read again = tabvox::read_profiles_file(printed, "printed.toml");
+  if (again.problem) std::abort();
+  const tabvox::Profile_list reread(again.profiles);
   if (tabvox::profiles_file_text(reread.all()) != printed) std::abort();
   return 0;
 }

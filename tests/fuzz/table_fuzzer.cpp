@@ -25,13 +25,13 @@ constexpr std::size_t header_size = 3;
 // The job's conversion step, forced so that a table that does not fit its source is converted
 // too; its report must hold one record per entry, each failure with a reason.
 bool converts(tabvox::Loaded_table& table, Emulator* source, Emulator* target, MODE mode) {
-  const tabvox::Job_result result = tabvox::convert_loaded(table, source, target, mode, {tabvox::Save_mode::write, true, {}});
+  const tabvox::Conversion result = tabvox::convert_loaded(table, source, target, mode, {.force = true});
   for (const tabvox::Entry_record& record : result.report.entries) {
     if (record.status == tabvox::Entry_status::failed && record.reason.empty()) std::abort();
     if (record.status == tabvox::Entry_status::converted && !record.after) std::abort();
   }
-  if (result.report.count(tabvox::Entry_status::failed) > 0 && !result.failure) std::abort();
-  return !result.failure;
+  if (result.report.count(tabvox::Entry_status::failed) > 0 && !result.problem) std::abort();
+  return !result.problem;
 }
 
 bool prints_readable_xml(const tinyxml2::XMLDocument& document) {

@@ -2,15 +2,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QSettings>
 #include <QTextEdit>
 
-#include "any/any_emulator.h"
-#include "convert/conversion_job.h"
 #include "desktop_opener.h"
+#include "door_run.h"
 #include "globals.h"
 #include "message_box.h"
-#include "report/report_text.h"
-#include "text/path_text.h"
+#include "tabvox/outcome_text.h"
+#include "tabvox/path_text.h"
+#include "tabvox/report_text.h"
 #include "window_fixture.h"
 #include "window_profiles.h"
 
@@ -65,11 +66,11 @@ class Convert_test : public Window_fixture {
     QVERIFY(QFile::copy(TABVOX_SAMPLE, input()));
   }
   // The sample converted from ePSXe 2.0.5, as the core does it.
-  tabvox::Job_result core_job(int target, MODE mode) {
-    std::filesystem::path expected_path = tabvox::path_from_text(path("expected.ct").toStdString());
-    return tabvox::convert_file(emulator_list[0], emulator_list[target - 1], mode,
-                                tabvox::path_from_text(input().toStdString()), expected_path);
+  tabvox::Outcome core_job(int target, MODE mode) {
+    return tabvox::testing::convert_path({emulator_list[0], emulator_list[target - 1], mode}, core_path(input()),
+                                         core_path(path("expected.ct")));
   }
+  static std::filesystem::path core_path(const QString& path) { return tabvox::path_from_text(path.toStdString()); }
   QByteArray core_output(int target, MODE mode) {
     return core_job(target, mode).saved ? read_file(path("expected.ct")) : QByteArray("<not converted>");
   }
@@ -236,7 +237,7 @@ class Convert_test : public Window_fixture {
     panel().filename_load->setText(input());
     panel().filename_save->setText(path("out/converted.ct"));
     press_convert();
-    const tabvox::Job_result expected = core_job(12, RELATIVE);
+    const tabvox::Outcome expected = core_job(12, RELATIVE);
     QCOMPARE(only_message(), saved_to + QDir::toNativeSeparators(path("out/converted.ct")) + u'\n' +
                                  QString::fromStdString(tabvox::summary_text(expected.report)));
     QMessageBox* box = message_boxes().front();
@@ -287,7 +288,7 @@ class Convert_test : public Window_fixture {
     QFile::remove(input());
     QFile::remove(path("out.ct"));
     QVERIFY(write_file(input(), table_with_warnings(scripts)));
-    const tabvox::Job_result expected = core_job(12, RELATIVE);
+    const tabvox::Outcome expected = core_job(12, RELATIVE);
     QCOMPARE(expected.report.warnings.size(), std::size_t(scripts + 1));
     QStringList lines{heading};
     for (int i = 0; i < told; ++i) {
@@ -334,12 +335,10 @@ class Convert_test : public Window_fixture {
     QFile::remove(input());
     QVERIFY(QFile::copy(table, input()));
     QFile::remove(path("out.ct"));
-    std::filesystem::path unused;
-    const std::filesystem::path table_path = tabvox::path_from_text(input().toStdString());
-    const tabvox::Job_result refusal =
-        tabvox::convert_file(emulator_list[0], emulator_list[11], RELATIVE, table_path, unused,
-                             {.save = tabvox::Save_mode::dry_run, .candidates = emulator_list});
-    QVERIFY(refusal.failure && refusal.failure->stage == tabvox::Job_stage::check);
+    const std::filesystem::path table_path = core_path(input());
+    const tabvox::Outcome refusal = tabvox::testing::convert_path(
+        {.source = emulator_list[0], .target = emulator_list[11], .dry_run = true}, table_path);
+    QVERIFY(refusal.refusal == tabvox::Refusal::misfit);
 
     choose("1", "12");
     panel().filename_load->setText(input());
@@ -347,9 +346,10 @@ class Convert_test : public Window_fixture {
     prompts.answer_with(answer);
     press_convert();
     QCOMPARE(prompts.asked, QStringList{QDir::toNativeSeparators(input()) + ' ' +
-                                        QString::fromStdString(refusal.failure->reason) + ".\nNothing was written."});
+                                        QString::fromStdString(refusal.problem->what) + ".\nNothing was written."});
     QCOMPARE(prompts.titles, QStringList{"Tabvox"});
-    QCOMPARE(prompts.default_buttons, QStringList{"Cancel"});
+    // The profile it fits is the prominent answer; converting anyway is not.
+    QCOMPARE(prompts.default_buttons, QStringList{buttons.front().startsWith("Use") ? buttons.front() : "Cancel"});
     QStringList shown = prompts.buttons.value(0);
     shown.sort();
     buttons.sort();
@@ -361,14 +361,114 @@ class Convert_test : public Window_fixture {
       return;
     }
     // As the core converts it, from the source chosen or the one the table fits.
-    std::filesystem::path expected = tabvox::path_from_text(path("expected.ct").toStdString());
-    tabvox::Job_options forced;
-    forced.force = true;
-    const tabvox::Job_result job = tabvox::convert_file(emulator_list[std::size_t(converted_from.toInt() - 1)],
-                                                        emulator_list[11], RELATIVE, table_path, expected, forced);
+    const tabvox::Outcome job = tabvox::testing::convert_path(
+        {emulator_list[std::size_t(converted_from.toInt() - 1)], emulator_list[11], RELATIVE, true}, table_path,
+        core_path(path("expected.ct")));
     QVERIFY(job.saved);
     QCOMPARE(read_file(path("out.ct")), read_file(path("expected.ct")));
     QCOMPARE(message_boxes().front()->icon(), job.report.warnings.empty() ? QMessageBox::NoIcon : QMessageBox::Warning);
+  }
+
+  // A source the user did not choose for this table (remembered from the last run, or chosen by
+  // the window for an earlier table) gives way to a clear detection: the table is not converted
+  // from it, and the profiles the table fits are offered, the first as the default answer.
+  void a_source_not_chosen_gives_way_to_the_detection_data() {
+    QTest::addColumn<QString>("kept");     // "remembered:<key>" or "preselected:<table>"
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("told");     // after the table's path
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("converted_from");  // the source picker's id afterwards; "-": nothing written
+    const QByteArray for_desmume = "<CheatTable><CheatEntries><CheatEntry><Description>\"Gold\"</Description>"
+                                   "<Address>145411260</Address></CheatEntry></CheatEntries></CheatTable>";
+    QTest::newRow("remembered, the table fits another console's emulator")
+        << "remembered:epsxe205" << for_desmume << "12"
+        << "remembered ePSXe 2.0.5; the table fits DeSmuME 0.9.11_x64"
+        << QStringList{"Use DeSmuME 0.9.11_x64", "Convert Anyway", "Cancel"} << "Use DeSmuME 0.9.11_x64" << "-17";
+    QTest::newRow("remembered, the table could be one of three")
+        << "remembered:epsxe180" << read_file(TABVOX_REAL_TABLES "05-psx-epsxe-bof4-absolute-mixed.ct") << "12"
+        << "remembered ePSXe 1.8.0; the table could be ePSXe 1.9.0, 1.8.0 or 1.7.0"
+        << QStringList{"Use ePSXe 1.9.0", "Use ePSXe 1.8.0", "Use ePSXe 1.7.0", "Convert Anyway", "Cancel"}
+        << "Use ePSXe 1.8.0" << "6";
+    QTest::newRow("preselected for the table before")
+        << "preselected:" TABVOX_SAMPLE << read_file(TABVOX_REAL_TABLES "01-psx-epsxe-armored-core.ct") << "12"
+        << "preselected ePSXe 2.0.5; the table fits ePSXe 1.7.0"
+        << QStringList{"Use ePSXe 1.7.0", "Convert Anyway", "Cancel"} << "Use ePSXe 1.7.0" << "7";
+    QTest::newRow("remembered, converted anyway")
+        << "remembered:epsxe205" << read_file(TABVOX_REAL_TABLES "01-psx-epsxe-armored-core.ct") << "12"
+        << "remembered ePSXe 2.0.5; the table fits ePSXe 1.7.0"
+        << QStringList{"Use ePSXe 1.7.0", "Convert Anyway", "Cancel"} << "Convert Anyway" << "1";
+  }
+  void a_source_not_chosen_gives_way_to_the_detection() {
+    QFETCH(QString, kept);
+    QFETCH(QByteArray, table);
+    QFETCH(QString, target);
+    QFETCH(QString, told);
+    QFETCH(QStringList, buttons);
+    QFETCH(QString, answer);
+    QFETCH(QString, converted_from);
+    const QString how = kept.section(u':', 0, 0);
+    const QString what = kept.section(u':', 1);
+    if (how == "remembered") {
+      QSettings(QStringLiteral("Tabvox"), QStringLiteral("tabvox")).setValue("source", what);
+      new_window();
+      QCOMPARE(panel().combobox_from->currentData().toString().isEmpty(), false);
+    } else {
+      panel().filename_load->setText(what);  // its detection chooses the source
+    }
+    select(panel().combobox_to, target);
+    QFile::remove(input());
+    QVERIFY(write_file(input(), table));
+    QFile::remove(path("out.ct"));
+    panel().filename_load->setText(input());
+    panel().filename_save->setText(path("out.ct"));
+    prompts.answer_with(answer);
+    press_convert();
+
+    QCOMPARE(prompts.asked.value(0), QDir::toNativeSeparators(input()) + ": " + told + ".\nNothing was written.");
+    QCOMPARE(prompts.default_buttons.value(0), buttons.front());
+    QStringList shown = prompts.buttons.value(0);
+    shown.sort();
+    buttons.sort();
+    QCOMPARE(shown, buttons);
+    QVERIFY2(!prompts.asked.value(0).contains("entries converted"), "a refusal tells only what happened");
+    const bool written = !converted_from.startsWith('-');
+    QCOMPARE(panel().combobox_from->currentData().toString(), written ? converted_from : converted_from.mid(1));
+    QCOMPARE(QFile::exists(path("out.ct")), written);
+    if (!written) {
+      QVERIFY(message_boxes().isEmpty());
+      return;
+    }
+    const tabvox::Outcome expected = tabvox::testing::convert_path(
+        {emulator_list[std::size_t(converted_from.toInt() - 1)], emulator_list[11], RELATIVE, true},
+        core_path(input()), core_path(path("expected.ct")));
+    QVERIFY(expected.saved);
+    QCOMPARE(read_file(path("out.ct")), read_file(path("expected.ct")));
+  }
+
+  // A table that is not converted asks nothing about the file it would have replaced.
+  void the_fit_is_checked_before_a_file_is_replaced_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("questions");
+    QTest::newRow("Cancel") << "Cancel" << 1;
+    QTest::newRow("Convert Anyway, then asked about the file") << "Convert Anyway" << 2;
+  }
+  void the_fit_is_checked_before_a_file_is_replaced() {
+    QFETCH(QString, answer);
+    QFETCH(int, questions);
+    QFile::remove(input());
+    QVERIFY(QFile::copy(TABVOX_REAL_TABLES "01-psx-epsxe-armored-core.ct", input()));
+    QVERIFY(write_file(path("out.ct"), "earlier output"));
+    choose("1", "12");
+    panel().filename_load->setText(input());
+    panel().filename_save->setText(path("out.ct"));
+    prompts.answer_with(answer);
+    press_convert();
+    QCOMPARE(prompts.asked.size(), questions);
+    QVERIFY2(prompts.asked.front().contains("does not fit ePSXe 2.0.5"), qPrintable(prompts.asked.front()));
+    if (questions == 2) QCOMPARE(prompts.asked.back(), QStringLiteral("out.ct already exists. Replace it?"));
+    QCOMPARE(read_file(path("out.ct")), QByteArray("earlier output"));  // the second answer was Escape's
   }
 
   // "Any emulator" stands for the any-profile of the other picker's console, both ways.
@@ -387,9 +487,9 @@ class Convert_test : public Window_fixture {
     QVERIFY(any != nullptr);
     fresh_input();
     if (source == "0") {  // a table for any, as the core writes it
-      std::filesystem::path for_any = tabvox::path_from_text(path("for_any.ct").toStdString());
-      QVERIFY(tabvox::convert_file(emulator_list[0], any, RELATIVE, tabvox::path_from_text(input().toStdString()),
-                                   for_any).saved);
+      QVERIFY(tabvox::testing::convert_path({emulator_list[0], any, RELATIVE}, core_path(input()),
+                                            core_path(path("for_any.ct")))
+                  .saved);
       QFile::remove(input());
       QVERIFY(QFile::rename(path("for_any.ct"), input()));
     }
@@ -402,9 +502,9 @@ class Convert_test : public Window_fixture {
     QVERIFY2(only_message().startsWith(saved_to), qPrintable(only_message()));
     QCOMPARE(only_message().split(u'\n').value(3) == QLatin1String(tabvox::any_success_note), noted);
 
-    std::filesystem::path expected = tabvox::path_from_text(path("expected.ct").toStdString());
-    QVERIFY(tabvox::convert_file(source == "0" ? any : emulator_list[0], target == "0" ? any : emulator_list[11],
-                                 RELATIVE, tabvox::path_from_text(input().toStdString()), expected)
+    QVERIFY(tabvox::testing::convert_path({source == "0" ? any : emulator_list[0], target == "0" ? any : emulator_list[11],
+                                           RELATIVE},
+                                          core_path(input()), core_path(path("expected.ct")))
                 .saved);
     QCOMPARE(read_file(path("out.ct")), read_file(path("expected.ct")));
   }

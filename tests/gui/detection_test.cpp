@@ -1,9 +1,9 @@
 // Which profile a chosen table looks made for: the line under the file box and the source it picks.
 #include <QMimeData>
 
-#include "convert/conversion_job.h"
+#include "door_run.h"
 #include "globals.h"
-#include "text/path_text.h"
+#include "tabvox/path_text.h"
 #include "window_fixture.h"
 #include "window_profiles.h"
 
@@ -87,9 +87,9 @@ class Detection_test : public Window_fixture {
 
   // A table written for any emulator is told as such, and chooses "Any emulator" as its source.
   void a_table_for_any_emulator_is_told() {
-    std::filesystem::path for_any = tabvox::path_from_text(path("for_any.ct").toStdString());
-    QVERIFY(tabvox::convert_file(emulator_list[0], window_profiles().any_for("PSX"), RELATIVE,
-                                 tabvox::path_from_text(table("sample").toStdString()), for_any)
+    QVERIFY(tabvox::testing::convert_path({emulator_list[0], window_profiles().any_for("PSX"), RELATIVE},
+                                          tabvox::path_from_text(table("sample").toStdString()),
+                                          tabvox::path_from_text(path("for_any.ct").toStdString()))
                 .saved);
     panel().filename_load->setText(path("for_any.ct"));
     QCOMPARE(panel().detection->text(), QStringLiteral("Looks made for Any emulator (4 of 4 entries)"));

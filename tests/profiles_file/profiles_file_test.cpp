@@ -7,14 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "profiles/profile_list.h"
-#include "profiles/profiles_file.h"
+#include "tabvox/profile_list.h"
+#include "tabvox/profiles_file.h"
 
 namespace {
 
 using tabvox::Profile_definition;
-using tabvox::Profiles_file_error;
-using tabvox::read_profiles_file;
+// The profiles of a file the reader accepts; a refused one fails the test.
+std::vector<Profile_definition> read_profiles_file(std::string_view file, const std::string& name) {
+  tabvox::Profiles_read read = tabvox::read_profiles_file(file, name);
+  EXPECT_FALSE(read.problem) << read.problem->what;
+  return read.profiles;
+}
 
 constexpr const char* duckstation_ram =
     "[[emulator]]\n"
@@ -32,13 +36,12 @@ std::string static_profile(const std::string& address_line) {
 }
 
 // The text of the refusal, or "accepted".
-std::string refusal_of(const std::string& file) {
-  try {
-    read_profiles_file(file, "profiles.toml");
-    return "accepted";
-  } catch (const Profiles_file_error& e) {
-    return e.what();
-  }
+std::string refusal_of(const std::string& file, const std::string& name = "profiles.toml") {
+  const tabvox::Profiles_read read = tabvox::read_profiles_file(file, name);
+  if (!read.problem) return "accepted";
+  EXPECT_TRUE(read.profiles.empty());
+  EXPECT_EQ(read.problem->file, name);
+  return read.problem->what;
 }
 
 TEST(ProfilesFile, ReadsEveryFieldOfBothKindsInFileOrder) {
@@ -236,12 +239,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ProfilesFile, MessagesUseTheNameTheCallerGives) {
   EXPECT_EQ(refusal_of("x ="), "profiles.toml:1:4: Error while parsing key-value pair: encountered end-of-file");
-  try {
-    read_profiles_file("x = 1\n", "/home/me/.config/tabvox/profiles.toml");
-    FAIL() << "accepted";
-  } catch (const Profiles_file_error& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("/home/me/.config/tabvox/profiles.toml:1:1: ", 0), 0u) << e.what();
-  }
+  const std::string refusal = refusal_of("x = 1\n", "/home/me/.config/tabvox/profiles.toml");
+  EXPECT_EQ(refusal.rfind("/home/me/.config/tabvox/profiles.toml:1:1: ", 0), 0u) << refusal;
 }
 
 TEST(ProfilesFile, PrintedProfilesReadBackAsTheSameUserProfiles) {

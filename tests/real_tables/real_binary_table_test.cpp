@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "convert/conversion_job.h"
-#include "profiles/profile_list.h"
-#include "report/report_json.h"
+#include "door_run.h"
 #include "table/binary_table.h"
+#include "tabvox/profile_list.h"
+#include "tabvox/request.h"
+#include "tabvox/report_json.h"
 #include "temp_folder.h"
 #include "tree_compare.h"
 
@@ -80,10 +81,10 @@ class Real_binary_table : public testing::TestWithParam<Binary_fixture> {
   fs::path binary() const { return data(std::string(GetParam().name) + ".ct"); }
   fs::path xml() const { return data(std::string(GetParam().name) + ".xml"); }
 
-  tabvox::Job_result convert(const Profile_pair& pair, const fs::path& from, fs::path to) {
+  tabvox::Outcome convert(const Profile_pair& pair, const fs::path& from, const fs::path& to) {
     const std::unique_ptr<Emulator> source(Emulator::get_instance(pair.source));
     const std::unique_ptr<Emulator> target(Emulator::get_instance(pair.target));
-    return tabvox::convert_file(source.get(), target.get(), pair.mode, from, to);
+    return tabvox::testing::convert_path({source.get(), target.get(), pair.mode}, from, to);
   }
 
   tabvox::testing::Temp_folder folder;
@@ -97,27 +98,23 @@ TEST_P(Real_binary_table, ReadsAsTheXmlTheEditorBuilds) {
 }
 
 TEST_P(Real_binary_table, LooksMadeForWhatItsXmlLooksMadeFor) {
-  const tabvox::Profile_list profiles;
-  tabvox::Loaded_table from_binary = tabvox::Loaded_table::from_file(binary());
-  tabvox::Loaded_table from_xml = tabvox::Loaded_table::from_file(xml());
-  ASSERT_TRUE(from_binary.loaded()) << from_binary.problem();
-  ASSERT_TRUE(from_xml.loaded()) << from_xml.problem();
-  EXPECT_EQ(from_binary.binary_version(), GetParam().version);
-  EXPECT_FALSE(from_xml.binary_version());
-  const tabvox::Detection& found = from_binary.detection(profiles.detection_candidates());
-  const tabvox::Detection& expected = from_xml.detection(profiles.detection_candidates());
-  EXPECT_EQ(tabvox::best_keys(found), tabvox::best_keys(expected));
-  EXPECT_EQ(found.scores, expected.scores);
-  EXPECT_EQ(found.entries, expected.entries);
+  const tabvox::Profile_list& profiles = tabvox::testing::catalogue_profiles();
+  const tabvox::Table_detection from_binary = tabvox::detect({binary()}, profiles);
+  const tabvox::Table_detection from_xml = tabvox::detect({xml()}, profiles);
+  ASSERT_FALSE(from_binary.problem) << from_binary.problem->what;
+  ASSERT_FALSE(from_xml.problem) << from_xml.problem->what;
+  EXPECT_EQ(from_binary.detection.best, from_xml.detection.best);
+  EXPECT_EQ(from_binary.detection.scores, from_xml.detection.scores);
+  EXPECT_EQ(from_binary.detection.entries, from_xml.detection.entries);
 }
 
 TEST_P(Real_binary_table, ConvertsAsItsXmlConverts) {
   for (const Profile_pair& pair : pairs) {
     SCOPED_TRACE(pair.mode == RELATIVE ? "to a relative-address target" : "to a static-address target");
-    const tabvox::Job_result from_binary = convert(pair, binary(), folder / "from-binary.ct");
-    const tabvox::Job_result from_xml = convert(pair, xml(), folder / "from-xml.ct");
-    ASSERT_TRUE(from_binary.saved) << from_binary.problem();
-    ASSERT_TRUE(from_xml.saved) << from_xml.problem();
+    const tabvox::Outcome from_binary = convert(pair, binary(), folder / "from-binary.ct");
+    const tabvox::Outcome from_xml = convert(pair, xml(), folder / "from-xml.ct");
+    ASSERT_TRUE(from_binary.saved) << tabvox::testing::problem_of(from_binary);
+    ASSERT_TRUE(from_xml.saved) << tabvox::testing::problem_of(from_xml);
     EXPECT_EQ(read_file(folder / "from-binary.ct"), read_file(folder / "from-xml.ct"));
     EXPECT_EQ(tabvox::testing::difference_outside_addresses(*load(folder / "from-xml.ct"), *load(folder / "from-binary.ct")),
               "");
@@ -176,12 +173,10 @@ TEST(RealBinaryTable, ConvertedOntoItselfBecomesAnXmlTable) {
   const fs::path input = folder.write("old.ct", read_file(data("01-v9-epsxe-twisted-metal-2.ct")));
   const std::unique_ptr<Emulator> source(Emulator::get_instance(EPSXE_170));
   const std::unique_ptr<Emulator> target(Emulator::get_instance(DUCKSTATION));
-  fs::path output = input;
-  ASSERT_TRUE(tabvox::convert_file(source.get(), target.get(), RELATIVE, input, output).saved);
-  fs::path from_xml = folder / "from-xml.ct";
-  ASSERT_TRUE(tabvox::convert_file(source.get(), target.get(), RELATIVE, data("01-v9-epsxe-twisted-metal-2.xml"),
-                                   from_xml)
-                  .saved);
+  const tabvox::testing::Choice choice{source.get(), target.get(), RELATIVE};
+  ASSERT_TRUE(tabvox::testing::convert_path(choice, input, input).saved);
+  const fs::path from_xml = folder / "from-xml.ct";
+  ASSERT_TRUE(tabvox::testing::convert_path(choice, data("01-v9-epsxe-twisted-metal-2.xml"), from_xml).saved);
   EXPECT_EQ(read_file(input), read_file(from_xml));
   EXPECT_TRUE(read_file(input).starts_with("<?xml"));
 }
@@ -190,10 +185,9 @@ TEST(RealBinaryTable, ConvertedOntoItselfBecomesAnXmlTable) {
 TEST(RealBinaryTable, JsonReportNamesRecords) {
   const std::unique_ptr<Emulator> source(Emulator::get_instance(EPSXE_170));
   const std::unique_ptr<Emulator> target(Emulator::get_instance(DUCKSTATION));
-  tabvox::Report_input run{"old.ct", std::nullopt, "epsxe170", "duckstation", RELATIVE, true, {}};
-  fs::path output = "unused.ct";
-  run.result = tabvox::convert_file(source.get(), target.get(), RELATIVE, data("90-synthetic-v8-rules.ct"), output,
-                                    {tabvox::Save_mode::dry_run, false, {}});
+  const tabvox::testing::Choice dry_run{source.get(), target.get(), RELATIVE, false, true};
+  tabvox::Report_input run{"old.ct", std::nullopt, true, {}};
+  run.outcome = tabvox::testing::convert_path(dry_run, data("90-synthetic-v8-rules.ct"), "unused.ct");
   const nlohmann::json report = nlohmann::json::parse(tabvox::json_report({run}));
   const nlohmann::json& only = report.at("inputs").at(0);
   EXPECT_EQ(only.at("binary_version"), 8);
@@ -216,8 +210,7 @@ TEST(RealBinaryTable, JsonReportNamesRecords) {
   EXPECT_TRUE(outside_memory);
 
   // The XML beside it has lines, and its report none of these keys.
-  run.result = tabvox::convert_file(source.get(), target.get(), RELATIVE, data("90-synthetic-v8-rules.xml"), output,
-                                    {tabvox::Save_mode::dry_run, false, {}});
+  run.outcome = tabvox::testing::convert_path(dry_run, data("90-synthetic-v8-rules.xml"), "unused.ct");
   const nlohmann::json xml = nlohmann::json::parse(tabvox::json_report({run})).at("inputs").at(0);
   EXPECT_FALSE(xml.contains("binary_version"));
   EXPECT_FALSE(xml.at("entries").at(0).contains("record"));

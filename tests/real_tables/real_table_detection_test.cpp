@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "detect/detection.h"
-#include "profiles/profile_list.h"
 #include "table/table_file.h"
+#include "tabvox/profile_list.h"
 
 namespace {
 

@@ -16,11 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "convert/conversion_job.h"
+#include "door_run.h"
+#include "tabvox/request.h"
 #include "expected_conversion.h"
-#include "profiles/profile_list.h"
-#include "report/report_json.h"
-#include "report/report_text.h"
+#include "tabvox/profile_list.h"
+#include "tabvox/report_json.h"
+#include "tabvox/report_text.h"
 #include "temp_folder.h"
 #include "tree_compare.h"
 
@@ -168,21 +169,22 @@ class Real_table_test : public ::testing::TestWithParam<Real_table> {
     original = load(input);
   }
 
-  tabvox::Job_result run(const Profile_pair& pair, MODE mode, const fs::path& from, const fs::path& to,
+  tabvox::Outcome run(const Profile_pair& pair, MODE mode, const fs::path& from, const fs::path& to,
                          bool force = false) {
-    const std::unique_ptr<Emulator> source(Emulator::get_instance(pair.source));
-    const std::unique_ptr<Emulator> target(Emulator::get_instance(pair.target));
-    fs::path save_file = to;
-    return tabvox::convert_file(source.get(), target.get(), mode, from, save_file, {tabvox::Save_mode::write, force, {}});
+    // The catalogue's own profiles, which outlive the outcome that names them.
+    const std::vector<Emulator*>& catalogue = tabvox::testing::catalogue_profiles().all();
+    Emulator* source = catalogue.at(static_cast<std::size_t>(pair.source) - 1);
+    Emulator* target = catalogue.at(static_cast<std::size_t>(pair.target) - 1);
+    return tabvox::testing::convert_path({source, target, mode, force}, from, to);
   }
 
   // The first failing entry is the one the table's row names; nothing is written then.
-  void expect_refusal(const tabvox::Job_result& result, const Profile_pair& pair, const fs::path& output) {
+  void expect_refusal(const tabvox::Outcome& result, const Profile_pair& pair, const fs::path& output) {
     const std::optional<Failing_entry> named =
         layouts.at(pair.source).fixed ? GetParam().from_static_source : GetParam().from_relative_source;
     ASSERT_TRUE(named) << tabvox::failed_entries_text(result.report, 3);
-    ASSERT_TRUE(result.failure);
-    EXPECT_EQ(result.failure->stage, tabvox::Job_stage::convert);
+    ASSERT_TRUE(result.problem);
+    EXPECT_EQ(result.problem->stage, tabvox::Stage::convert);
     for (const tabvox::Entry_record& record : result.report.entries) {
       if (record.status != tabvox::Entry_status::failed) continue;
       EXPECT_EQ(record.line, named->line);
@@ -204,7 +206,7 @@ TEST_P(Real_table_test, every_entry_becomes_what_the_rules_say) {
                                       << layouts.at(pair.target).name << (mode == RELATIVE ? ", relative" : ", static"));
       const std::vector<tabvox::expected::Entry> expected = expected_entries(*original, pair, mode);
       const fs::path output = folder / "converted.ct";
-      const tabvox::Job_result result = run(pair, mode, input, output);
+      const tabvox::Outcome result = run(pair, mode, input, output);
 
       ASSERT_EQ(result.report.entries.size(), expected.size());
       bool any_fails = false;
@@ -219,12 +221,12 @@ TEST_P(Real_table_test, every_entry_becomes_what_the_rules_say) {
         continue;
       }
       if (misfits(expected, pair.source)) {
-        ASSERT_TRUE(result.failure) << "a table that does not fit its source was converted";
-        EXPECT_EQ(result.failure->stage, tabvox::Job_stage::check);
+        ASSERT_TRUE(result.problem) << "a table that does not fit its source was converted";
+        EXPECT_EQ(result.problem->stage, tabvox::Stage::check);
         EXPECT_FALSE(fs::exists(output));
         ASSERT_TRUE(run(pair, mode, input, output, true).saved) << "forced";
       } else {
-        ASSERT_TRUE(result.saved) << result.problem();
+        ASSERT_TRUE(result.saved) << tabvox::testing::problem_of(result);
       }
       const auto converted = load(output);
       EXPECT_EQ(tabvox::testing::difference_outside_addresses(*original, *converted), "");
@@ -258,9 +260,8 @@ TEST_P(Real_table_test, json_report_agrees_with_the_output_file) {
   for (const Profile_pair& pair : {Profile_pair{EPSXE_205, DUCKSTATION}, Profile_pair{MELONDS_093, DESMUME_0911_X64}}) {
     SCOPED_TRACE(layouts.at(pair.target).name);
     const fs::path output = folder / "converted.ct";
-    tabvox::Report_input run_input{input.string(), output.string(), layouts.at(pair.source).name,
-                                   layouts.at(pair.target).name, STATIC, false, run(pair, STATIC, input, output, true)};
-    const bool saved = run_input.result.saved;
+    tabvox::Report_input run_input{input.string(), output.string(), false, run(pair, STATIC, input, output, true)};
+    const bool saved = run_input.outcome.saved;
     const nlohmann::json report = nlohmann::json::parse(tabvox::json_report({run_input}));
     ASSERT_EQ(report.at("tabvox_report"), 1);
     const nlohmann::json& only = report.at("inputs").at(0);
@@ -329,19 +330,19 @@ TEST_P(Real_table_test, through_any_gives_what_the_direct_conversion_gives) {
     for (const MODE mode : modes) {
       SCOPED_TRACE(testing::Message() << "from " << layouts.at(pair.source).name << " through any to "
                                       << layouts.at(pair.target).name << (mode == RELATIVE ? ", relative" : ", static"));
-      const tabvox::Job_result direct = run(pair, mode, input, folder / "direct.ct");
+      const tabvox::Outcome direct = run(pair, mode, input, folder / "direct.ct");
       const std::unique_ptr<Emulator> source(Emulator::get_instance(pair.source));
       const std::unique_ptr<Emulator> target(Emulator::get_instance(pair.target));
       Emulator* any = profiles.any_for(source->get_console_name());
-      fs::path there = folder / "any.ct";
-      const tabvox::Job_result to_any = tabvox::convert_file(source.get(), any, RELATIVE, input, there);
+      const fs::path there = folder / "any.ct";
+      const tabvox::Outcome to_any = tabvox::testing::convert_path({source.get(), any, RELATIVE}, input, there);
       if (!to_any.saved) {
         EXPECT_FALSE(direct.saved) << tabvox::failed_entries_text(to_any.report, 3);
         continue;
       }
-      fs::path back = folder / "back.ct";
-      const tabvox::Job_result from_any = tabvox::convert_file(any, target.get(), mode, there, back);
-      ASSERT_EQ(from_any.saved, direct.saved) << from_any.problem() << direct.problem();
+      const fs::path back = folder / "back.ct";
+      const tabvox::Outcome from_any = tabvox::testing::convert_path({any, target.get(), mode}, there, back);
+      ASSERT_EQ(from_any.saved, direct.saved) << tabvox::testing::problem_of(from_any) << tabvox::testing::problem_of(direct);
       ASSERT_EQ(from_any.report.entries.size(), direct.report.entries.size());
       for (std::size_t i = 0; i < direct.report.entries.size(); ++i) {
         const tabvox::Entry_record& was = direct.report.entries[i];
@@ -374,16 +375,19 @@ std::string file_bytes(const fs::path& path) {
 // A table for any emulator refreshed, any to any, is saved byte for byte as it was: its finder is
 // already the current one and every entry stays.
 TEST_P(Real_table_test, refreshing_a_table_for_any_changes_nothing) {
-  const tabvox::Profile_list profiles;
+  const tabvox::Profile_list& profiles = tabvox::testing::catalogue_profiles();
   for (const EMU_ID id : {EPSXE_205, DUCKSTATION, PSXFIN_113, DESMUME_0911_X64, MELONDS_093}) {
     const std::unique_ptr<Emulator> source(Emulator::get_instance(id));
     SCOPED_TRACE(testing::Message() << "from " << source->get_label());
-    Emulator* any = profiles.any_for(source->get_console_name());
-    fs::path there = folder / "any.ct";
-    if (!tabvox::convert_file(source.get(), any, RELATIVE, input, there).saved) continue;
-    fs::path refreshed = folder / "refreshed.ct";
-    const tabvox::Job_result refresh = tabvox::convert_file(any, any, RELATIVE, there, refreshed);
-    ASSERT_TRUE(refresh.saved) << refresh.problem();
+    const fs::path there = folder / "any.ct";
+    tabvox::Request to_any{.profiles = &profiles, .inputs = {{input}}, .source = tabvox::Source::of(source.get()),
+                           .target = tabvox::Target::any(), .output = {tabvox::Output::Kind::path, there}};
+    if (!tabvox::run_one(to_any).saved) continue;
+    const fs::path refreshed = folder / "refreshed.ct";
+    tabvox::Request refresh{.profiles = &profiles, .inputs = {{there}}, .source = tabvox::Source::any(),
+                            .target = tabvox::Target::any(), .output = {tabvox::Output::Kind::path, refreshed}};
+    const tabvox::Outcome outcome = tabvox::run_one(refresh);
+    ASSERT_TRUE(outcome.saved) << tabvox::testing::problem_of(outcome);
     EXPECT_EQ(file_bytes(refreshed), file_bytes(there));
   }
 }

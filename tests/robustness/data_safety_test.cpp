@@ -75,12 +75,11 @@ class Refused_save_step : public Data_safety_test, public ::testing::WithParamIn
 
   // The save itself must be what failed, named with the system's words, not the load.
   void expect_save_refused(const fs::path& output) {
-    const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, output);
+    const tabvox::Outcome result = tabvox::testing::convert_to_epsxe_170(input, output);
     EXPECT_FALSE(result.saved);
-    EXPECT_EQ(result.message, tabvox::open_failure_text);
-    ASSERT_TRUE(result.failure);
-    EXPECT_EQ(result.failure->stage, tabvox::Job_stage::save);
-    EXPECT_EQ(result.problem(), output.string() + ": " + std::make_error_code(GetParam().error).message());
+    ASSERT_TRUE(result.problem);
+    EXPECT_EQ(result.problem->stage, tabvox::Stage::save);
+    EXPECT_EQ(tabvox::testing::problem_of(result), output.string() + ": " + std::make_error_code(GetParam().error).message());
   }
 };
 
@@ -111,10 +110,10 @@ INSTANTIATE_TEST_SUITE_P(Steps, Refused_save_step, ::testing::ValuesIn(refused_s
 // taken on in a child process to make permissions count.
 int refused_without_override(const fs::path& input, const fs::path& output) {
   const auto refused = [&] {
-    const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, output);
-    const bool names_output = result.failure && result.failure->stage == tabvox::Job_stage::save &&
-                              result.failure->path == output;
-    return !result.saved && result.message == tabvox::open_failure_text && names_output ? 0 : 1;
+    const tabvox::Outcome result = tabvox::testing::convert_to_epsxe_170(input, output);
+    const bool names_output = result.problem && result.problem->stage == tabvox::Stage::save &&
+                              result.problem->file == output;
+    return !result.saved && names_output ? 0 : 1;
   };
 #ifdef _WIN32
   return refused();
@@ -153,9 +152,9 @@ TEST_F(Data_safety_test, converting_onto_the_input_replaces_it_whole_and_keeps_i
 #endif
   fs::permissions(input, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
-  const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, input);
+  const tabvox::Outcome result = tabvox::testing::convert_to_epsxe_170(input, input);
 
-  ASSERT_TRUE(result.saved) << result.problem();
+  ASSERT_TRUE(result.saved) << tabvox::testing::problem_of(result);
   EXPECT_EQ(folder.names(), std::vector<std::string>{"table.ct"});
   const std::string converted = read_file(input);
   EXPECT_THAT(converted, ::testing::Not(::testing::HasSubstr("00D12120")));
@@ -170,9 +169,9 @@ TEST_F(Data_safety_test, a_link_is_written_through_and_stays_a_link) {
   const fs::path link = folder.path() / "link.ct";
   fs::create_symlink("table.ct", link);
 
-  const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(link, link);
+  const tabvox::Outcome result = tabvox::testing::convert_to_epsxe_170(link, link);
 
-  ASSERT_TRUE(result.saved) << result.problem();
+  ASSERT_TRUE(result.saved) << tabvox::testing::problem_of(result);
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"link.ct", "table.ct"}));
   EXPECT_THAT(read_file(input), ::testing::HasSubstr(tabvox::testing::epsxe_170_address));
@@ -185,9 +184,9 @@ TEST_F(Data_safety_test, a_dangling_link_is_written_through_and_stays_a_link) {
   const fs::path link = folder.path() / "link.ct";
   fs::create_symlink("later.ct", link);
 
-  const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, link);
+  const tabvox::Outcome result = tabvox::testing::convert_to_epsxe_170(input, link);
 
-  ASSERT_TRUE(result.saved) << result.problem();
+  ASSERT_TRUE(result.saved) << tabvox::testing::problem_of(result);
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(fs::read_symlink(link), "later.ct");
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"later.ct", "link.ct", "table.ct"}));
@@ -205,9 +204,9 @@ TEST_F(Data_safety_test, a_setuid_file_replaced_as_root_keeps_its_owner_and_lose
   ASSERT_EQ(::chown(output.c_str(), 65534, 65534), 0);
   ASSERT_EQ(::chmod(output.c_str(), 06755), 0);
 
-  const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, output);
+  const tabvox::Outcome result = tabvox::testing::convert_to_epsxe_170(input, output);
 
-  ASSERT_TRUE(result.saved) << result.problem();
+  ASSERT_TRUE(result.saved) << tabvox::testing::problem_of(result);
   struct stat replaced {};
   ASSERT_EQ(::stat(output.c_str(), &replaced), 0);
   EXPECT_EQ(replaced.st_mode & 07777, 0755u);
@@ -224,10 +223,10 @@ TEST_F(Data_safety_test, a_pipe_at_the_output_path_is_refused_and_kept) {
   const fs::path pipe = folder.path() / "out.ct";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
 
-  const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, pipe);
+  const tabvox::Outcome result = tabvox::testing::convert_to_epsxe_170(input, pipe);
 
   EXPECT_FALSE(result.saved);
-  EXPECT_EQ(result.problem(), pipe.string() + ": it is not a regular file");
+  EXPECT_EQ(tabvox::testing::problem_of(result), pipe.string() + ": it is not a regular file");
   EXPECT_TRUE(fs::is_fifo(pipe));
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"out.ct", "table.ct"}));
 #endif
@@ -259,8 +258,8 @@ TEST_P(Saved_by_way_of, a_file_size_limit_fails_the_save_and_leaves_nothing) {
   const int status = tabvox::testing::exit_status_in_child([&] {
     const rlimit limit{4096, 4096};  // the converted table is some 20 KB
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
-    const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, output);
-    return result.problem() == output.string() + ": file size limit reached" ? 0 : 1;
+    const tabvox::Outcome result = tabvox::testing::convert_to_epsxe_170(input, output);
+    return tabvox::testing::problem_of(result) == output.string() + ": file size limit reached" ? 0 : 1;
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(folder.names(), std::vector<std::string>{"table.ct"});
@@ -300,9 +299,9 @@ TEST_P(Saved_by_way_of, a_replaced_file_keeps_its_extended_attributes) {
   const std::string rules = access_control_list();
   const bool with_rules = ::setxattr(output.c_str(), "system.posix_acl_access", rules.data(), rules.size(), 0) == 0;
 
-  const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, output);
+  const tabvox::Outcome result = tabvox::testing::convert_to_epsxe_170(input, output);
 
-  ASSERT_TRUE(result.saved) << result.problem();
+  ASSERT_TRUE(result.saved) << tabvox::testing::problem_of(result);
   EXPECT_THAT(read_file(output), ::testing::HasSubstr(tabvox::testing::epsxe_170_address));
   EXPECT_EQ(attribute_of(output, "user.origin"), "a forum");
   if (with_rules) {

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "convert/base_manager.h"
-#include "report/report_text.h"
 #include "robustness_support.h"
 #include "table/table_bytes.h"
 #include "table/table_check.h"
 #include "table/table_file.h"
-#include "text/path_text.h"
+#include "tabvox/path_text.h"
+#include "tabvox/report_text.h"
 #include "tree_compare.h"
 
 #ifndef _WIN32
@@ -139,7 +139,7 @@ const Refused_input refused_inputs[] = {
 template <typename Case>
 class Conversion_of : public ::testing::TestWithParam<Case> {
  protected:
-  tabvox::Job_result convert() { return tabvox::testing::convert_to_epsxe_170(input, output); }
+  tabvox::Outcome convert() { return tabvox::testing::convert_to_epsxe_170(input, output); }
 
   const Temp_folder folder;
   const fs::path input = folder.write("table.ct", this->GetParam().bytes);
@@ -149,23 +149,22 @@ class Conversion_of : public ::testing::TestWithParam<Case> {
 class Refused_input_test : public Conversion_of<Refused_input> {};
 
 TEST_P(Refused_input_test, names_the_file_and_the_fault_and_writes_nothing) {
-  const tabvox::Job_result result = convert();
+  const tabvox::Outcome result = convert();
 
   EXPECT_FALSE(result.saved);
-  EXPECT_EQ(result.message, tabvox::open_failure_text);
-  EXPECT_THAT(result.problem(), StartsWith(input.string() + ": "));
-  EXPECT_THAT(result.problem(), HasSubstr(GetParam().problem));
-  EXPECT_THAT(result.problem(), Not(HasSubstr("XML_"))) << "a library code instead of words";
+  EXPECT_THAT(tabvox::testing::problem_of(result), StartsWith(input.string() + ": "));
+  EXPECT_THAT(tabvox::testing::problem_of(result), HasSubstr(GetParam().problem));
+  EXPECT_THAT(tabvox::testing::problem_of(result), Not(HasSubstr("XML_"))) << "a library code instead of words";
   EXPECT_EQ(folder.names(), std::vector<std::string>{"table.ct"});
 }
 
 // The browser page reads the bytes themselves; it must refuse them in the very words.
 TEST_P(Refused_input_test, from_memory_with_the_same_words_as_from_the_file) {
-  const tabvox::Job_result result = convert();
+  const tabvox::Outcome result = convert();
   tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
 
-  ASSERT_TRUE(result.failure);
-  EXPECT_EQ(tabvox::parse_table(document, GetParam().bytes), result.failure->reason);
+  ASSERT_TRUE(result.problem);
+  EXPECT_EQ(tabvox::parse_table(document, GetParam().bytes), result.problem->what);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, Refused_input_test, ::testing::ValuesIn(refused_inputs),
@@ -253,8 +252,8 @@ class Accepted_conversion : public Conversion_of<Accepted_input> {
   // Converts the case's table and checks that the output holds every part; returns the output,
   // or "" when nothing was saved.
   std::string saved_with_every_part() {
-    const tabvox::Job_result result = convert();
-    EXPECT_TRUE(result.saved) << result.problem();
+    const tabvox::Outcome result = convert();
+    EXPECT_TRUE(result.saved) << tabvox::testing::problem_of(result);
     if (!result.saved) return {};
     const std::string saved = tabvox::testing::read_file(output);
     for (const std::string& part : GetParam().output_holds) EXPECT_THAT(saved, HasSubstr(part));
@@ -265,8 +264,11 @@ class Accepted_conversion : public Conversion_of<Accepted_input> {
 class Accepted_input_test : public Accepted_conversion {};
 
 TEST_P(Accepted_input_test, converts_the_address_and_keeps_the_rest) {
-  const std::string saved = saved_with_every_part();
-  ASSERT_FALSE(saved.empty());
+  const tabvox::Outcome result = convert();
+
+  ASSERT_TRUE(result.saved) << tabvox::testing::problem_of(result);
+  const std::string saved = tabvox::testing::read_file(output);
+  for (const std::string& part : GetParam().output_holds) EXPECT_THAT(saved, HasSubstr(part));
 
   tinyxml2::XMLDocument before(true, tinyxml2::PRESERVE_WHITESPACE);
   tinyxml2::XMLDocument after(true, tinyxml2::PRESERVE_WHITESPACE);
@@ -366,17 +368,17 @@ TEST_P(Rewritten_while_read, cannot_get_past_the_checks_or_into_the_output) {
     rewritten = static_cast<bool>(file << long_table(GetParam().last_description) << std::flush);
   });
 
-  const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, output);
+  const tabvox::Outcome result = tabvox::testing::convert_to_epsxe_170(input, output);
 
 #ifdef _WIN32
   EXPECT_FALSE(rewritten) << "no other program may write a table while it is read";
-  ASSERT_TRUE(result.saved) << result.problem();
+  ASSERT_TRUE(result.saved) << tabvox::testing::problem_of(result);
   EXPECT_THAT(tabvox::testing::read_file(output), Not(HasSubstr(GetParam().last_description)));
 #else
   ASSERT_TRUE(rewritten);
   EXPECT_FALSE(result.saved);
-  EXPECT_THAT(result.problem(), StartsWith(input.string() + ": "));
-  EXPECT_THAT(result.problem(), HasSubstr(GetParam().problem));
+  EXPECT_THAT(tabvox::testing::problem_of(result), StartsWith(input.string() + ": "));
+  EXPECT_THAT(tabvox::testing::problem_of(result), HasSubstr(GetParam().problem));
   EXPECT_EQ(folder.names(), std::vector<std::string>{"table.ct"});
 #endif
 }
@@ -393,9 +395,8 @@ TEST(Nesting, relative_rewrite_at_the_limit_writes_a_table_one_level_deeper) {
   const fs::path output = folder.path() / "out.ct";
   const std::unique_ptr<Emulator> source(Emulator::get_instance(EPSXE_205));
   const std::unique_ptr<Emulator> target(Emulator::get_instance(DUCKSTATION));
-  std::filesystem::path save_file = output;
 
-  ASSERT_TRUE(tabvox::convert_file(source.get(), target.get(), RELATIVE, input, save_file).saved);
+  ASSERT_TRUE(tabvox::testing::convert_path({source.get(), target.get(), RELATIVE}, input, output).saved);
 
   tinyxml2::XMLDocument reread;
   EXPECT_EQ(reread.Parse(tabvox::testing::read_file(output).c_str()), tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED);
@@ -409,13 +410,13 @@ TEST(Wrapped_addresses, are_refused_on_the_way_back_with_the_entry_named) {
   const fs::path input = folder.write("table.ct", table_with(plain_entry("100")));
   const fs::path there = folder.path() / "there.ct";
   // Below console memory on the way there too: only a forced conversion writes it.
-  ASSERT_TRUE(tabvox::testing::convert_to_epsxe_170(input, there, {tabvox::Save_mode::write, true, {}}).saved);
+  ASSERT_TRUE(tabvox::testing::convert_to_epsxe_170(input, there, true).saved);
   ASSERT_THAT(tabvox::testing::read_file(there), HasSubstr("<Address>FFFFFFFFFFC3A100</Address>"));
 
   const std::unique_ptr<Emulator> source(Emulator::get_instance(EPSXE_170));
   const std::unique_ptr<Emulator> target(Emulator::get_instance(EPSXE_205));
-  std::filesystem::path save_file = (folder.path() / "back.ct");
-  const tabvox::Job_result result = tabvox::convert_file(source.get(), target.get(), STATIC, there, save_file);
+  const fs::path save_file = (folder.path() / "back.ct");
+  const tabvox::Outcome result = tabvox::testing::convert_path({source.get(), target.get(), STATIC}, there, save_file);
   ASSERT_EQ(result.report.count(tabvox::Entry_status::failed), 1u) << "the wrapped address was read";
   EXPECT_THAT(tabvox::failed_entries_text(result.report, 1),
               HasSubstr("entry \"Max HP\": Address \"FFFFFFFFFFC3A100\": number out of the signed"));
@@ -429,7 +430,7 @@ TEST(Entry_messages, shorten_long_descriptions_between_letters) {
   const Temp_folder folder;
   const fs::path input = folder.write(
       "table.ct", table_with("<CheatEntry><Description>\"a" + letters + "\"</Description><Address>?zz</Address></CheatEntry>"));
-  const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, folder.path() / "out.ct");
+  const tabvox::Outcome result = tabvox::testing::convert_to_epsxe_170(input, folder.path() / "out.ct");
   ASSERT_EQ(result.report.count(tabvox::Entry_status::failed), 1u) << "the entry converted";
   EXPECT_THAT(tabvox::failed_entries_text(result.report, 1),
               HasSubstr("entry \"a" + letters.substr(0, 39 * 2) + "...\": Address"));
@@ -445,8 +446,8 @@ TEST(Special_inputs, a_pipe_is_refused_without_waiting_for_a_writer) {
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   const int status = tabvox::testing::exit_status_in_child([&] {
     ::alarm(10);  // a hang ends the child, and the test fails instead of stalling
-    const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(pipe, folder.path() / "out.ct");
-    return result.problem() == pipe.string() + ": it is not a regular file" ? 0 : 1;
+    const tabvox::Outcome result = tabvox::testing::convert_to_epsxe_170(pipe, folder.path() / "out.ct");
+    return tabvox::testing::problem_of(result) == pipe.string() + ": it is not a regular file" ? 0 : 1;
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(folder.names(), std::vector<std::string>{"table.ct"});
@@ -463,9 +464,9 @@ TEST(Sizes, a_table_above_the_limit_is_refused_from_its_size) {
   const fs::path input = folder.write("table.ct", table_with(plain_entry("00D12120")));
   fs::resize_file(input, std::uintmax_t{100} << 30);
 
-  const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, folder.path() / "out.ct");
+  const tabvox::Outcome result = tabvox::testing::convert_to_epsxe_170(input, folder.path() / "out.ct");
 
-  EXPECT_EQ(result.problem(), input.string() + ": too large to load: 100 GiB, over the 1 GiB limit");
+  EXPECT_EQ(tabvox::testing::problem_of(result), input.string() + ": too large to load: 100 GiB, over the 1 GiB limit");
   EXPECT_EQ(folder.names(), std::vector<std::string>{"table.ct"});
 #endif
 }
@@ -504,8 +505,8 @@ TEST(Sizes, a_table_that_does_not_fit_in_memory_is_refused_and_the_next_one_conv
     const rlim_t in_use = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
     const rlimit limit{in_use + (rlim_t{48} << 20), in_use + (rlim_t{48} << 20)};
     if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) return 2;
-    const tabvox::Job_result refused = tabvox::testing::convert_to_epsxe_170(large, folder.path() / "large_out.ct");
-    if (refused.problem() != large.string() + ": too large to load: 96 MiB, more than the memory left to this program") {
+    const tabvox::Outcome refused = tabvox::testing::convert_to_epsxe_170(large, folder.path() / "large_out.ct");
+    if (tabvox::testing::problem_of(refused) != large.string() + ": too large to load: 96 MiB, more than the memory left to this program") {
       return 3;
     }
     return tabvox::testing::convert_to_epsxe_170(small, folder.path() / "small_out.ct").saved ? 0 : 4;
@@ -525,9 +526,9 @@ TEST(Paths, an_output_name_of_the_longest_length_a_folder_takes) {
     const fs::path input = folder.write("table.ct", table_with(plain_entry("00D12120")));
     const fs::path output = folder.path() / tabvox::path_from_text(stem + ".ct");
 
-    const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, output);
+    const tabvox::Outcome result = tabvox::testing::convert_to_epsxe_170(input, output);
 
-    ASSERT_TRUE(result.saved) << result.problem();
+    ASSERT_TRUE(result.saved) << tabvox::testing::problem_of(result);
     EXPECT_THAT(tabvox::testing::read_file(output), HasSubstr(converted_address));
     EXPECT_EQ(folder.names(), (std::vector<std::string>{stem + ".ct", "table.ct"}));
   }
@@ -541,15 +542,12 @@ TEST(Paths, spaces_and_non_ascii_letters_in_folder_and_file_names) {
   std::ofstream(input, std::ios::binary) << table_with(plain_entry("00D12120"));
   const std::unique_ptr<Emulator> source(Emulator::get_instance(EPSXE_205));
   const std::unique_ptr<Emulator> target(Emulator::get_instance(EPSXE_170));
-  std::filesystem::path save_file;  // derived from the input's name
 
-  const tabvox::Job_result result = tabvox::convert_file(source.get(), target.get(), STATIC, input, save_file);
+  const tabvox::Outcome result = tabvox::testing::convert_path({source.get(), target.get(), STATIC}, input);
 
   const fs::path expected = subfolder / fs::u8path(u8"Spiel f\u00fcr J\u00fcrgen_converted.ct");
-  ASSERT_TRUE(result.saved) << result.problem();
-  EXPECT_EQ(save_file, expected);
-  EXPECT_EQ(result.message, tabvox::success_text + tabvox::path_text(fs::path("/").make_preferred()) +
-                                tabvox::path_text(expected.filename()));
+  ASSERT_TRUE(result.saved) << tabvox::testing::problem_of(result);
+  EXPECT_EQ(result.output, expected);
   EXPECT_THAT(tabvox::testing::read_file(expected), HasSubstr(converted_address));
 }
 

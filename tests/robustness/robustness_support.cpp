@@ -25,11 +25,10 @@ std::string table_with(const std::string& entries) {
          entries + "\n  </CheatEntries>\n</CheatTable>\n";
 }
 
-Job_result convert_to_epsxe_170(const fs::path& input, const fs::path& output, const Job_options& options) {
+Outcome convert_to_epsxe_170(const fs::path& input, const fs::path& output, bool force) {
   const std::unique_ptr<Emulator> source(Emulator::get_instance(EPSXE_205));
   const std::unique_ptr<Emulator> target(Emulator::get_instance(EPSXE_170));
-  std::filesystem::path save_file = output;
-  return convert_file(source.get(), target.get(), STATIC, input, save_file, options);
+  return convert_path({source.get(), target.get(), STATIC, force}, input, output);
 }
 
 #ifdef _WIN32

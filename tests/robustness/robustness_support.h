@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "convert/conversion_job.h"
-#include "emulator/emulator.h"
+#include "door_run.h"
+#include "tabvox/emulator.h"
 #include "temp_folder.h"
 
 namespace tabvox::testing {
@@ -17,8 +17,8 @@ std::string table_with(const std::string& entries);
 
 // The conversion every test here uses: ePSXe 2.0.5 to ePSXe 1.7.0, static addresses, so that
 // "00D12120" (raw code 100) becomes "94C120".
-Job_result convert_to_epsxe_170(const std::filesystem::path& input, const std::filesystem::path& output,
-                                const Job_options& options = {});
+Outcome convert_to_epsxe_170(const std::filesystem::path& input, const std::filesystem::path& output,
+                             bool force = false);
 inline constexpr const char* epsxe_205_address = "00D12120";
 inline constexpr const char* epsxe_170_address = "94C120";
 

@@ -40,7 +40,7 @@ LARGE_TABLE_SECONDS = 600
 # The page's own size limit.
 PAGE_LIMIT_BYTES = 120_000_000
 # The longest main-thread task a large report may cause, in milliseconds. The target is 200 ms,
-# read from the page on a quiet machine (README, Performance); on a loaded one scheduling alone can
+# read from the page on a quiet machine (docs/performance.md); on a loaded one scheduling alone can
 # pass that, so the test holds the page to what catches a report drawn all at once (tens of seconds).
 LONGEST_STALL_MS = 1000
 
@@ -450,8 +450,8 @@ class PageTest(unittest.TestCase):
         self.assertEqual(browser.element('#from').get_attribute('value'), 'epsxe205', 'a chosen source stays')
         Select(browser.element('#from')).select_by_value('')
         browser.element('#table').send_keys(str(REAL_TABLES[2]))
-        browser.wait(lambda: '20 of 20' in detected())
-        self.assertEqual(detected(), 'Could be ePSXe 1.9.0, ePSXe 1.8.0 or ePSXe 1.7.0 (20 of 20 entries)')
+        browser.wait(lambda: 'Could be' in detected())
+        self.assertEqual(detected(), 'Could be ePSXe 1.9.0, 1.8.0 or 1.7.0')
         self.assertEqual(browser.element('#from').get_attribute('value'), '', 'no guess among several')
 
     def test_detection_says_when_nothing_fits_and_when_the_chosen_source_fits_clearly_fewer(self):
@@ -467,8 +467,8 @@ class PageTest(unittest.TestCase):
         best = 'Looks made for ePSXe 2.0.5 (5 of 5 entries)'
         cases = [('epsxe205', best),
                  ('epsxe200', best),  # 4 of 5 is not clearly fewer
-                 ('epsxe202', best + '; ePSXe 2.0.2 fits only 0'),
-                 ('duckstation', best + '; Duckstation 0.1-4743-g8864b48c fits only 0')]
+                 ('epsxe202', best + '; ePSXe 2.0.2 fits none'),
+                 ('duckstation', best + '; Duckstation 0.1-4743-g8864b48c fits none')]
         for source, line in cases:
             with self.subTest(source=source):
                 Select(browser.element('#from')).select_by_value(source)
@@ -559,7 +559,7 @@ class PageTest(unittest.TestCase):
         for name, choose in choices.items():
             for table, shown in [(SAMPLE, ['The file has been converted Successfully', False, ['download', 'report-download'], True]),
                                  (bad, [native('epsxe205', 'epsxe202', 'static', bad)[1], True, ['report-download'], True]),
-                                 (misfit, [native('epsxe205', 'epsxe202', 'static', misfit)[1], True, ['force', 'report-download'], True])]:
+                                 (misfit, [native('epsxe205', 'epsxe202', 'static', misfit)[1], True, ['force'], False])]:
                 with self.subTest(choice=name, table=table.name):
                     browser.choose('epsxe205', 'epsxe202', 'static')
                     browser.convert(table)
@@ -579,16 +579,51 @@ class PageTest(unittest.TestCase):
         status = browser.convert(table)
         self.assertEqual((False, status), native('epsxe205', 'duckstation', None, table))
         self.assertIn('ePSXe 1.7.0', status, 'the refusal names the profile the table fits')
-        self.assertEqual(browser.outcome()[1:], [True, ['force', 'report-download'], True])
-        summary, rows, warnings = native_report('epsxe205', 'duckstation', None, table)
-        self.assertEqual(browser.report(), [summary, rows, warnings], 'the refused entries are listed')
-        force = browser.element('#force')
-        self.assertEqual(force.text, 'Convert anyway')
-        force.click()
+        # It tells only what happened: no report of entries that were not written.
+        self.assertEqual(browser.outcome()[1:], [True, ['force'], False])
+        self.assertEqual(self.answers(), [['Use ePSXe 1.7.0', 'Convert anyway'], 'Use ePSXe 1.7.0'])
+        _, _, warnings = native_report('epsxe205', 'duckstation', None, table)
+        browser.element('#force').click()
         browser.wait(lambda: browser.element('#convert').is_enabled())
         self.assertEqual(browser.outcome(), ['The file has been converted Successfully', False, ['download', 'report-download'], True])
         self.assertEqual(browser.download()[1], native('epsxe205', 'duckstation', None, table, '--force')[1])
         self.assertEqual(browser.report()[2], warnings, 'the warning stays')
+
+    def answers(self):
+        """The buttons a refusal offers, in order, and the one that has the focus."""
+        return browser.driver.execute_script(
+            "const buttons = [...document.querySelectorAll('#result button')];"
+            "return [buttons.map((b) => b.textContent), document.activeElement.textContent];")
+
+    def test_use_converts_from_the_profile_the_table_fits(self):
+        browser.open(PAGE.as_uri())
+        table = REAL_TABLES[0]  # made for ePSXe 1.7.0
+        browser.choose('epsxe205', 'duckstation', None)
+        browser.convert(table)
+        browser.element('#result button.use').click()
+        browser.wait(lambda: browser.element('#convert').is_enabled() and browser.element('#download'))
+        self.assertEqual(browser.element('#from').get_attribute('value'), 'epsxe170')
+        self.assertEqual(browser.outcome()[0], 'The file has been converted Successfully')
+        self.assertEqual(browser.download()[1], native('epsxe170', 'duckstation', None, table)[1])
+
+    # A source the page chose from an earlier table's detection gives way to a clear detection of
+    # this one, and one that could be of several profiles is refused, offering each, as the
+    # command line refuses --from auto.
+    def test_a_preselected_source_gives_way_to_the_detection(self):
+        cases = [(REAL_TABLES[0], 'preselected ePSXe 2.0.5; the table fits ePSXe 1.7.0', ['Use ePSXe 1.7.0']),
+                 (REAL_TABLES[2], 'preselected ePSXe 2.0.5; the table could be ePSXe 1.9.0, 1.8.0 or 1.7.0',
+                  ['Use ePSXe 1.9.0', 'Use ePSXe 1.8.0', 'Use ePSXe 1.7.0'])]
+        for table, told, uses in cases:
+            with self.subTest(table=table.name):
+                browser.open(PAGE.as_uri())
+                browser.element('#table').send_keys(str(SAMPLE))
+                browser.wait(lambda: browser.element('#from').get_attribute('value') == 'epsxe205')
+                Select(browser.element('#to')).select_by_value('duckstation')
+                status = browser.convert(table)
+                self.assertEqual(status, table.name + ': ' + told)
+                self.assertEqual(browser.outcome()[1:], [True, ['force'], False])
+                self.assertEqual(self.answers(), [uses + ['Convert anyway'], uses[0]])
+                self.assertEqual(browser.elements('#download'), [])
 
     def test_a_table_for_any_emulator_converts_back_as_the_one_it_came_from(self):
         browser.open(PAGE.as_uri())

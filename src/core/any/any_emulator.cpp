@@ -3,9 +3,9 @@
 #include <tinyxml2.h>
 
 #include "any/console_memory_finder.h"
-#include "any/console_ram_text.h"
 #include "any/finder_entry.h"
 #include "rewrite/entry_rewrite.h"
+#include "text/console_ram_text.h"
 #include "text/hex_number.h"
 
 namespace tabvox {
@@ -32,9 +32,10 @@ Entry_outcome read_in_place(const Entry_parts& entry, Emulator* source) {
     return {Entry_outcome::converted, parse_hex(required_text(entry.offsets->FirstChildElement("Offset"))), 0,
             entry.offsets};
   }
-  const std::optional<std::int64_t> location = plain_raw_code(entry.address, source);
-  if (!location) return Entry_outcome::left_as_is(Entry_outcome::symbol);
-  return {Entry_outcome::converted, *location, 0, nullptr};
+  const Plain_raw_code plain = plain_raw_code(entry.address, source);
+  if (plain.code) return {Entry_outcome::converted, *plain.code, 0, nullptr};
+  if (plain.refusal != Entry_outcome::none) return Entry_outcome::refused_for(plain.refusal);
+  return Entry_outcome::left_as_is(Entry_outcome::symbol);
 }
 
 }  // namespace
@@ -57,6 +58,6 @@ void Any_emulator::add_own_entries(tinyxml2::XMLDocument& document) const {
   insert_finder_entry(document, finder_assembler_script(get_console_name(), profiles));
 }
 
-bool is_any_profile(const Emulator& profile) { return dynamic_cast<const Any_emulator*>(&profile) != nullptr; }
+bool is_any_profile(const Emulator& profile) { return profile.finds_console_memory(); }
 
 }  // namespace tabvox

@@ -3,19 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "emulator/emulator.h"
+#include "emulator/entry_outcome.h"
+#include "table/entry_parts.h"
+#include "tabvox/emulator.h"
 
 namespace tabvox {
-
-// The key the command line, the window and the page know the any-profile by, whatever its console.
-inline constexpr const char* any_key = "any";
-// What the pickers show for it.
-inline constexpr const char* any_name = "Any emulator";
-inline constexpr const char* any_version = "(the table finds console memory itself)";
-// What the window and the page add to their success text after a conversion to any.
-inline constexpr const char* any_success_note = "In the memory editor, tick \"Find console memory\" first.";
-// No catalogue row or user profile has this id.
-inline constexpr EMU_ID any_id = static_cast<EMU_ID>(0);
 
 // The target `any` of one console: every entry is written against consoleRAM, a symbol that an
 // entry added at the top of the table registers when it is ticked, by finding console memory in
@@ -30,6 +22,7 @@ class Any_emulator : public Emulator {
 
   tabvox::Entry_outcome rewrite(const tabvox::Entry_parts& entry, Emulator* source, MODE mode) override;
   bool is_static() const override { return false; }
+  bool finds_console_memory() const override { return true; }
   bool reads_first_offset(MODE /*mode*/) const override { return true; }
   // Removes the finder entries, which the target adds for its own emulators when it needs one,
   // and a saved consoleRAM symbol, which no table should hold.

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "emulator/emulator.h"
+#include "tabvox/emulator.h"
 
 namespace tabvox {
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string_view>
 
-#include "any/console_ram_text.h"
 #include "table/entry_walk.h"
 #include "text/address_text.h"
+#include "text/console_ram_text.h"
 #include "text/hex_number.h"
 
 namespace tabvox {

@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "convert/conversion_job.h"
-#include "emulator/emulator.h"
-#include "profiles/profile_list.h"
 #include "table/loaded_table.h"
+#include "tabvox/emulator.h"
+#include "tabvox/problem.h"
+#include "tabvox/profile_list.h"
 
 // A table for any emulator refreshed, any to any: converted with the any-profile of its console
 // as both source and target, its finder entry is replaced by the current one, a consoleRAM
@@ -14,7 +14,7 @@ namespace tabvox {
 
 struct Refresh_profile {
   Emulator* profile = nullptr;         // the any-profile of the table's console
-  std::optional<Job_failure> failure;  // why there is none
+  std::optional<Problem> problem;  // why there is none
 };
 
 // The profile to refresh `table` with: the any-profile of `profiles` for the console its finder

@@ -64,15 +64,17 @@ void Base_manager::convert_code(XMLElement* entries, tabvox::Report_builder& rep
       [this, &report](const tabvox::Entry_parts& entry) { convert_entry(entry, report); });
 }
 
+// The number parser's exceptions stop here, at the entry that raised them: the report tells the
+// entry's failure and the walk goes on.
 void Base_manager::convert_entry(const tabvox::Entry_parts& entry, tabvox::Report_builder& report) {
+  if (std::string markup = tabvox::markup_in_texts(entry); !markup.empty()) return report.failed(std::move(markup));
   tabvox::Entry_outcome outcome;
   try {
-    tabvox::refuse_markup_in_texts(entry);
     outcome = target->rewrite(entry, source, mode);
   } catch (const std::exception&) {
-    report.failed(entry);
-    return;
+    return report.failed(report.reason_of_current_failure(entry));
   }
+  if (outcome.kind == tabvox::Entry_outcome::refused) return report.failed(report.reason_of(entry, outcome.refusal));
   report.converted(outcome);
 }
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "emulator/emulator.h"
-#include "report/conversion_report.h"
 #include "table/entry_parts.h"
+#include "tabvox/conversion_report.h"
+#include "tabvox/emulator.h"
 
 namespace tinyxml2 {
 class XMLDocument;

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "any/any_emulator.h"
-#include "any/console_ram_text.h"
 #include "table/entry_walk.h"
 #include "text/address_text.h"
+#include "text/console_ram_text.h"
 
 namespace tabvox {
 
@@ -83,6 +83,7 @@ std::size_t exact_pointers(const Table_addresses& table, const Emulator* profile
 
 Detection detection_of(const Table_addresses& table, const std::vector<Emulator*>& profiles) {
   Detection detection;
+  detection.candidates = profiles;
   detection.entries = table.plain.size() + table.pointer.size() + table.console_ram;
   for (Emulator* profile : profiles) detection.scores.push_back(score_of(table, profile));
   if (!detection.scores.empty()) detection.score = *std::max_element(detection.scores.begin(), detection.scores.end());

@@ -1,7 +1,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "emulator/emulator.h"
+#include "tabvox/emulator.h"
 
 namespace {
 
@@ -46,16 +46,29 @@ constexpr Catalogue_row catalogue[] = {
 constexpr std::uint32_t catalogue_size = std::size(catalogue);
 static_assert(catalogue_size == last_catalogue_id, "one catalogue row for every built-in id");
 
+// The profile's fields from its row, read once.
+tabvox::Profile_definition definition_of(const Catalogue_row& row) {
+  tabvox::Profile_definition definition;
+  definition.key = row.key;
+  definition.name = row.name;
+  definition.version = row.version;
+  definition.console = row.console == NDS ? tabvox::nds_console_name : tabvox::psx_console_name;
+  definition.fixed_address = row.fixed_address;
+  if (row.fixed_address) {
+    definition.address = row.address;
+    definition.module_base = row.module_base;
+  }
+  definition.pointer = row.offset;
+  return definition;
+}
+
 }  // namespace
 
 Emulator* Emulator::get_instance(EMU_ID id) {
   const auto number = static_cast<std::uint32_t>(id);
   if (number == 0 || number > catalogue_size) throw std::string("Emulator not found");
   const Catalogue_row& row = catalogue[number - 1];
-  if (row.fixed_address) {
-    return new Static_emulator(row.id, row.version, row.address, row.offset, row.console, row.name, row.module_base);
-  }
-  return new Relative_emulator(row.id, row.version, row.address, row.offset, row.console, row.name);
+  return tabvox::make_profile(row.id, definition_of(row));
 }
 
 std::string tabvox::catalogue_key(EMU_ID id) {

@@ -1,15 +1,12 @@
-#include "emulator/emulator.h"
+#include "tabvox/emulator.h"
 
 #include <tinyxml2.h>
 
 #include <stdexcept>
 #include <string_view>
 
-#include "rewrite/entry_rewrite.h"
 #include "text/address_text.h"
 #include "text/hex_number.h"
-
-using tinyxml2::XMLElement;
 
 namespace {
 
@@ -108,21 +105,4 @@ std::int64_t Emulator::get_raw_code(const std::string& text, Emulator* source) {
   }
   const std::uint64_t terms = tabvox::is_module_name(base) ? tabvox::sum_of_terms(after_plus.substr(used)) : 0;
   return static_cast<std::int64_t>(number + terms + *source->module_base - source->address);
-}
-
-tabvox::Entry_outcome Emulator::convert(XMLElement* entry, Emulator* source, MODE mode) {
-  return rewrite(tabvox::parts_of(entry), source, mode);
-}
-
-tabvox::Entry_outcome Static_emulator::rewrite(const tabvox::Entry_parts& entry, Emulator* source, MODE mode) {
-  if (const auto kept = tabvox::kept_as_is(entry.address, entry.offsets, *source)) return *kept;
-  if (mode == RELATIVE) return tabvox::rewrite_relative(entry, source, get_offset());
-  return tabvox::rewrite_as_address(entry, source, [this](std::int64_t raw_code) {
-    return tabvox::format_hex(static_cast<std::uint64_t>(raw_code) + get_address());
-  });
-}
-
-tabvox::Entry_outcome Relative_emulator::rewrite(const tabvox::Entry_parts& entry, Emulator* source, MODE /*mode*/) {
-  if (const auto kept = tabvox::kept_as_is(entry.address, entry.offsets, *source)) return *kept;
-  return tabvox::rewrite_relative(entry, source, get_offset());
 }

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "file/file_system.h"
-#include "text/path_text.h"
+#include "tabvox/path_text.h"
 
 namespace tabvox::file_system {
 

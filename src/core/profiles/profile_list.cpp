@@ -1,4 +1,4 @@
-#include "profiles/profile_list.h"
+#include "tabvox/profile_list.h"
 
 #include <charconv>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #include <filesystem>
 
-#include "profiles/profiles_file.h"
+#include "tabvox/profiles_file.h"
 
 namespace tabvox {
 

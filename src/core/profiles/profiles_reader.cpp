@@ -9,8 +9,9 @@
 #include <tuple>
 
 #include "any/any_emulator.h"
-#include "profiles/profile_list.h"
-#include "profiles/profiles_file.h"
+#include "tabvox/path_text.h"
+#include "tabvox/profile_list.h"
+#include "tabvox/profiles_file.h"
 #include "text/address_text.h"
 
 namespace tabvox {
@@ -235,24 +236,28 @@ std::string located(const std::string& file_name, const toml::source_position& a
   return file_name + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " + what;
 }
 
+Profiles_read refused(const std::string& file_name, const toml::source_position& at, const std::string& what) {
+  return {{}, Problem{Stage::load, path_from_text(file_name), static_cast<int>(at.line), {}, located(file_name, at, what)}};
+}
+
 }  // namespace
 
-std::vector<Profile_definition> read_profiles_file(std::string_view bytes, const std::string& file_name) {
+Profiles_read read_profiles_file(std::string_view bytes, const std::string& file_name) {
   toml::table root;
   try {
     root = toml::parse(bytes, std::string_view(file_name));
   } catch (const toml::parse_error& e) {
-    throw Profiles_file_error(located(file_name, e.source().begin, std::string(e.description())));
+    return refused(file_name, e.source().begin, std::string(e.description()));
   }
   std::vector<Fault> faults;
   std::vector<Profile_definition> definitions = read_profiles(root, faults);
-  if (faults.empty()) return definitions;
+  if (faults.empty()) return {std::move(definitions), std::nullopt};
   // The first unknown field, else the first fault in the file, whatever order the fields were
   // checked in.
   const Fault& first = *std::min_element(faults.begin(), faults.end(), [](const Fault& a, const Fault& b) {
     return std::tuple(!a.unknown_field, a.at.line, a.at.column) < std::tuple(!b.unknown_field, b.at.line, b.at.column);
   });
-  throw Profiles_file_error(located(file_name, first.at, first.what));
+  return refused(file_name, first.at, first.what);
 }
 
 }  // namespace tabvox

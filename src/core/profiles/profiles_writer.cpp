@@ -4,8 +4,8 @@
 #include <limits>
 #include <sstream>
 
-#include "profiles/profile_list.h"
-#include "profiles/profiles_file.h"
+#include "tabvox/profile_list.h"
+#include "tabvox/profiles_file.h"
 #include "text/hex_number.h"
 
 namespace tabvox {

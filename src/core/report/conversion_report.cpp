@@ -1,4 +1,4 @@
-#include "report/conversion_report.h"
+#include "tabvox/conversion_report.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "report/module_warning.h"
 
-#include "emulator/emulator.h"
+#include "tabvox/emulator.h"
 #include "text/address_text.h"
 
 namespace tabvox {

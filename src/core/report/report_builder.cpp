@@ -9,6 +9,7 @@
 #include "table/binary_table.h"
 #include "table/table_check.h"
 #include "text/address_text.h"
+#include "text/excerpt.h"
 
 namespace tabvox {
 
@@ -121,11 +122,19 @@ void Report_builder::converted(const Entry_outcome& outcome) {
   }
 }
 
-void Report_builder::failed(const Entry_parts& entry) {
+void Report_builder::failed(std::string reason) {
   Entry_trace& trace = notes.traces[take_current()];
   trace.status = Entry_status::failed;
   trace.failure = static_cast<std::uint32_t>(notes.failures.size());
-  notes.failures.push_back(failure_reason(entry, target, mode));
+  notes.failures.push_back(std::move(reason));
+}
+
+std::string Report_builder::reason_of_current_failure(const Entry_parts& entry) const {
+  return failure_reason(entry, target, mode, current_failure_cause());
+}
+
+std::string Report_builder::reason_of(const Entry_parts& entry, Entry_outcome::Refusal refusal) const {
+  return failure_reason(entry, target, mode, refusal_cause(refusal, source));
 }
 
 Report Report_builder::finish(const tinyxml2::XMLDocument& document) {

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "emulator/emulator.h"
-#include "report/conversion_report.h"
 #include "report/report_entries.h"
+#include "tabvox/conversion_report.h"
+#include "tabvox/emulator.h"
 
 namespace tinyxml2 {
 class XMLDocument;
@@ -35,8 +35,11 @@ class Report_builder {
   // Notes the entry as it is before the walk changes it.
   void enter(const Entry_parts& entry);
   void converted(const Entry_outcome& outcome);
-  // Only inside the catch block of the entry's failure.
-  void failed(const Entry_parts& entry);
+  void failed(std::string reason);
+
+  // Why the entry failed, in words: inside the catch block of its failure, or for its refusal.
+  std::string reason_of_current_failure(const Entry_parts& entry) const;
+  std::string reason_of(const Entry_parts& entry, Entry_outcome::Refusal refusal) const;
 
   // Adds what concerns the whole table (script, symbols, pointer paths, the source) and hands
   // the report over.

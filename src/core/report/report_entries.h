@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "emulator/entry_outcome.h"
-#include "report/conversion_report.h"
 #include "table/entry_parts.h"
+#include "tabvox/conversion_report.h"
 #include "text/text_store.h"
 
 namespace tinyxml2 {

@@ -1,8 +1,8 @@
-#include "report/report_text.h"
+#include "tabvox/report_text.h"
 
 #include <algorithm>
 
-#include "rewrite/entry_error.h"
+#include "text/excerpt.h"
 
 namespace tabvox {
 

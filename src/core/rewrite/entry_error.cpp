@@ -2,54 +2,33 @@
 
 #include <tinyxml2.h>
 
-#include <algorithm>
 #include <exception>
 #include <new>
 #include <stdexcept>
 
-#include "rewrite/entry_markup.h"
+#include "text/excerpt.h"
 
 namespace tabvox {
 
 using tinyxml2::XMLElement;
 
-namespace {
-
-constexpr std::size_t longest_excerpt = 80;
-
-std::string cause_of_current_failure() {
+// The number parser's failures are told by their kind: every other failure of a rewrite is a
+// refusal with words of its own.
+std::string current_failure_cause() {
   try {
     throw;
   } catch (const std::bad_alloc&) {
     return "not enough memory to convert it";
   } catch (const std::out_of_range&) {
     return "number out of the signed 64-bit range";
-  } catch (const std::invalid_argument& e) {
-    return std::string(e.what()) == "stoll" ? "not a hexadecimal number" : e.what();
+  } catch (const std::invalid_argument&) {
+    return "not a hexadecimal number";
   } catch (const std::exception& e) {
     return e.what();
   }
 }
 
-}  // namespace
-
-std::string excerpt(std::string_view text) {
-  std::size_t length = std::min(text.size(), longest_excerpt);
-  // Never cut inside a UTF-8 sequence: the message must stay valid text.
-  while (length > 0 && length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
-  std::string shown;
-  for (char c : text.substr(0, length)) shown.push_back(static_cast<unsigned char>(c) < 0x20 ? ' ' : c);
-  if (text.size() > length) shown += "...";
-  return shown;
-}
-
-std::string failure_reason(const Entry_parts& entry, const Emulator& target, MODE mode) {
-  try {
-    throw;
-  } catch (const Markup_in_text& markup) {
-    return markup.what();  // names its element itself
-  } catch (...) {
-  }
+std::string failure_reason(const Entry_parts& entry, const Emulator& target, MODE mode, const std::string& cause) {
   // Only a rewrite to an address reads a pointer entry's Offset; everything else reads the Address.
   const XMLElement* read = entry.address;
   std::string element = "Address";
@@ -60,7 +39,21 @@ std::string failure_reason(const Entry_parts& entry, const Emulator& target, MOD
   if (read == nullptr) return element + " holds no Offset";
   const char* text = read->GetText();
   if (text == nullptr) return element + " has no text";
-  return element + " \"" + excerpt(text) + "\": " + cause_of_current_failure();
+  return element + " \"" + excerpt(text) + "\": " + cause;
+}
+
+std::string refusal_cause(Entry_outcome::Refusal refusal, const Emulator& source) {
+  switch (refusal) {
+    case Entry_outcome::pointer_dereference:
+      return "a pointer dereference, which cannot be converted";
+    case Entry_outcome::no_module_base:
+      return "module-relative, but " + source.get_label() + " has no fixed module address";
+    case Entry_outcome::written_for_one_emulator:
+      return "written for one emulator, not for any";
+    case Entry_outcome::none:
+      break;
+  }
+  return {};
 }
 
 }  // namespace tabvox

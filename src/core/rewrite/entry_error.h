@@ -1,19 +1,21 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
-#include "emulator/emulator.h"
+#include "emulator/entry_outcome.h"
 #include "table/entry_parts.h"
+#include "tabvox/emulator.h"
 
 namespace tabvox {
 
-// Only inside a catch block: why the entry could not be converted, in words a user can act on,
-// naming what was read and its text: Address "zz12": not a hexadecimal number.
-std::string failure_reason(const Entry_parts& entry, const Emulator& target, MODE mode);
+// Only inside a catch block: the cause of the failure being handled, in words.
+std::string current_failure_cause();
 
-// A text from the file as a message can show it: on one line, of a readable length, cut only
-// between UTF-8 letters.
-std::string excerpt(std::string_view text);
+// The words for an entry that reads well enough to tell why it cannot be converted.
+std::string refusal_cause(Entry_outcome::Refusal refusal, const Emulator& source);
+
+// Why the entry could not be converted, in words a user can act on, naming what was read and
+// its text: Address "zz12": not a hexadecimal number.
+std::string failure_reason(const Entry_parts& entry, const Emulator& target, MODE mode, const std::string& cause);
 
 }  // namespace tabvox

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "rewrite/entry_error.h"
+#include "text/excerpt.h"
 
 namespace tabvox {
 
@@ -26,22 +26,22 @@ std::string markup_in(const XMLElement& element) {
   return {};
 }
 
-void refuse_markup_in(const XMLElement* element) {
-  if (element == nullptr) return;
-  if (const std::string markup = markup_in(*element); !markup.empty()) {
-    throw Markup_in_text(std::string(element->Name()) + " holds " + markup + "; edit it by hand");
-  }
+std::string markup_reason(const XMLElement* element) {
+  if (element == nullptr) return {};
+  const std::string markup = markup_in(*element);
+  return markup.empty() ? markup : std::string(element->Name()) + " holds " + markup + "; edit it by hand";
 }
 
 }  // namespace
 
-void refuse_markup_in_texts(const Entry_parts& entry) {
-  refuse_markup_in(entry.address);
-  if (entry.offsets == nullptr) return;
+std::string markup_in_texts(const Entry_parts& entry) {
+  if (std::string reason = markup_reason(entry.address); !reason.empty()) return reason;
+  if (entry.offsets == nullptr) return {};
   for (const XMLElement* offset = entry.offsets->FirstChildElement("Offset"); offset != nullptr;
        offset = offset->NextSiblingElement("Offset")) {
-    refuse_markup_in(offset);
+    if (std::string reason = markup_reason(offset); !reason.empty()) return reason;
   }
+  return {};
 }
 
 }  // namespace tabvox

@@ -7,10 +7,9 @@
 #include <set>
 #include <stdexcept>
 
-#include "any/any_emulator.h"
-#include "any/console_ram_text.h"
-#include "emulator/emulator.h"
+#include "tabvox/emulator.h"
 #include "text/address_text.h"
+#include "text/console_ram_text.h"
 #include "text/hex_number.h"
 
 namespace tabvox {
@@ -95,24 +94,44 @@ std::optional<Entry_outcome> kept_as_is(const XMLElement* address, const XMLElem
   return std::nullopt;
 }
 
-std::optional<std::int64_t> plain_raw_code(const XMLElement* address, Emulator* source) {
+namespace {
+
+// Module-relative: the number after the first '+' is added to the module's base, which a source
+// without a fixed module address has not. The number is read first, so that a text that is no
+// number is told as such.
+bool needs_module_base(const std::string& text, const Emulator& source) {
+  const std::size_t plus = text.find('+');
+  if (plus == std::string::npos || is_hex_number(address_base(text)) || source.get_module_base()) return false;
+  parse_hex(std::string_view(text).substr(plus + 1));
+  return true;
+}
+
+}  // namespace
+
+Plain_raw_code plain_raw_code(const XMLElement* address, Emulator* source) {
   const std::string text = required_text(address);
   // "[base+4]+10" reads memory at run time; no arithmetic on the text can reproduce that.
   if (std::any_of(text.begin(), text.end(), [](char c) { return c == '[' || c == ']'; })) {
-    throw std::invalid_argument("a pointer dereference, which cannot be converted");
+    return {std::nullopt, Entry_outcome::pointer_dereference};
   }
-  if (is_any_profile(*source)) return any_table_raw_code(text);
+  if (source->finds_console_memory()) {
+    if (!is_any_table_address(text)) return {std::nullopt, Entry_outcome::written_for_one_emulator};
+    return {any_table_raw_code(text)};
+  }
   // The table's scripts register the symbol for whichever emulator runs it: nothing to rebase.
-  if (is_symbol_based(text)) return std::nullopt;
-  return Emulator::get_raw_code(text, source);
+  if (is_symbol_based(text)) return {};
+  if (needs_module_base(text, *source)) return {std::nullopt, Entry_outcome::no_module_base};
+  return {Emulator::get_raw_code(text, source)};
 }
 
 Entry_outcome rewrite_relative(const Entry_parts& entry, Emulator* source, const std::string& pointer_expression) {
   Entry_outcome outcome;
   XMLElement* offsets = entry.offsets;
   if (offsets == nullptr) {
-    outcome.location = plain_raw_code(entry.address, source);
-    if (!outcome.location) return Entry_outcome::left_as_is(Entry_outcome::symbol);
+    const Plain_raw_code plain = plain_raw_code(entry.address, source);
+    if (plain.refusal != Entry_outcome::none) return Entry_outcome::refused_for(plain.refusal);
+    if (!plain.code) return Entry_outcome::left_as_is(Entry_outcome::symbol);
+    outcome.location = plain.code;
     XMLElement* list = append_child(entry.entry, "Offsets");
     append_child(list, "Offset")->SetText(format_hex(static_cast<std::uint64_t>(*outcome.location)).c_str());
     outcome.offsets = list;
@@ -136,13 +155,15 @@ Entry_outcome rewrite_as_address(const Entry_parts& entry, Emulator* source,
     raw_code = parse_hex(required_text(entry.offsets->FirstChildElement("Offset")));
     entry.entry->DeleteChild(entry.offsets);
     offsets_left = entry.entry->FirstChildElement("Offsets");  // a second list is never touched
-  } else if (const std::optional<std::int64_t> plain = plain_raw_code(entry.address, source)) {
-    raw_code = *plain;
+  } else if (const Plain_raw_code plain = plain_raw_code(entry.address, source); plain.code) {
+    raw_code = *plain.code;
+  } else if (plain.refusal != Entry_outcome::none) {
+    return Entry_outcome::refused_for(plain.refusal);
   } else {
     return Entry_outcome::left_as_is(Entry_outcome::symbol);
   }
   entry.address->SetText(address_of(raw_code).c_str());
-  return {Entry_outcome::converted, raw_code, 0, offsets_left};
+  return {Entry_outcome::converted, raw_code, 0, offsets_left, Entry_outcome::none};
 }
 
 }  // namespace tabvox

@@ -30,8 +30,12 @@ std::optional<Entry_outcome> kept_as_is(const tinyxml2::XMLElement* address, con
 
 // Raw code of a plain entry, read from its Address text against the source profile (for an
 // any-profile, against consoleRAM); nothing when the text is based on a symbol the table
-// registers itself ("baseRAMAddr+10", "counter5").
-std::optional<std::int64_t> plain_raw_code(const tinyxml2::XMLElement* address, Emulator* source);
+// registers itself ("baseRAMAddr+10", "counter5"), or when it cannot be converted (`refusal`).
+struct Plain_raw_code {
+  std::optional<std::int64_t> code;
+  Entry_outcome::Refusal refusal = Entry_outcome::none;
+};
+Plain_raw_code plain_raw_code(const tinyxml2::XMLElement* address, Emulator* source);
 
 // Address becomes the target's pointer expression. A plain entry also gets its raw code as the
 // one Offset of a new Offsets list appended after its other children; a pointer entry keeps only

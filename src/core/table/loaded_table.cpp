@@ -2,8 +2,6 @@
 
 #include <tinyxml2.h>
 
-#include <cassert>
-
 #include "table/binary_table.h"
 #include "table/table_bytes.h"
 #include "table/table_file.h"
@@ -30,14 +28,5 @@ Loaded_table Loaded_table::from_bytes(std::string_view bytes, const std::filesys
 }
 
 std::optional<std::uint32_t> Loaded_table::binary_version() const { return tabvox::binary_version(*document_); }
-
-const Detection& Loaded_table::detection(const std::vector<Emulator*>& profiles) {
-  assert(loaded() && (!converted_ || detection_));
-  if (!detection_ || detected_among_ != profiles) {
-    detection_ = detect_emulator(*document_, profiles);
-    detected_among_ = profiles;
-  }
-  return *detection_;
-}
 
 }  // namespace tabvox

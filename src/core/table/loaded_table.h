@@ -6,10 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
-
-#include "detect/detection.h"
-#include "emulator/emulator.h"
 
 namespace tinyxml2 {
 class XMLDocument;
@@ -17,8 +13,7 @@ class XMLDocument;
 
 namespace tabvox {
 
-// A cheat table read once: what it looks made for and its conversion both work on this one
-// document, so no front end reads a file twice.
+// A cheat table read once, for whatever works on it: what it looks made for, then its conversion.
 class Loaded_table {
  public:
   // Reads the table at `path`; problem() says why when it cannot be used.
@@ -34,12 +29,6 @@ class Loaded_table {
   bool loaded() const { return problem_.empty(); }
   // Why the table could not be read, in words for the user; empty when it was.
   const std::string& problem() const { return problem_; }
-
-  // Which of `profiles` the table looks made for, worked out once for the same list. Only while
-  // the table has not been converted, since a conversion rewrites its addresses.
-  const Detection& detection(const std::vector<Emulator*>& profiles);
-  // The detection already worked out, if any; it stays valid after the conversion.
-  const std::optional<Detection>& known_detection() const { return detection_; }
 
   // The document, converted in place by a job: afterwards converted() is true.
   tinyxml2::XMLDocument& document() { return *document_; }
@@ -58,8 +47,6 @@ class Loaded_table {
   std::filesystem::path path_;
   std::shared_ptr<tinyxml2::XMLDocument> document_;
   std::string problem_;
-  std::optional<Detection> detection_;
-  std::vector<Emulator*> detected_among_;
   bool converted_ = false;
 };
 

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "rewrite/entry_error.h"
 #include "table/processing_instructions.h"
 #include "text/address_text.h"
+#include "text/excerpt.h"
 #include "text/hex_number.h"
 
 namespace tabvox {

@@ -13,7 +13,7 @@
 #include "table/table_bytes.h"
 #include "table/table_check.h"
 #include "table/table_printer.h"
-#include "text/path_text.h"
+#include "tabvox/path_text.h"
 
 namespace tabvox {
 

@@ -1,4 +1,4 @@
-#include "text/path_text.h"
+#include "tabvox/path_text.h"
 
 namespace tabvox {
 

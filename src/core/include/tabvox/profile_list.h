@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "emulator/emulator.h"
+#include "tabvox/emulator.h"
 
 namespace tabvox {
 

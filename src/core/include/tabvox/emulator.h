@@ -4,14 +4,18 @@
 #include <optional>
 #include <string>
 
-#include "emulator/entry_outcome.h"
-#include "emulator/profile_definition.h"
-#include "table/entry_parts.h"
+#include "tabvox/profile_definition.h"
 
 namespace tinyxml2 {
 class XMLDocument;
 class XMLElement;
 }  // namespace tinyxml2
+namespace tabvox {
+struct Entry_outcome;
+template <typename Element>
+struct Parts_of_entry;
+using Entry_parts = Parts_of_entry<tinyxml2::XMLElement>;
+}  // namespace tabvox
 
 // Catalogue identifiers; 0 is never a valid one.
 enum EMU_ID : std::int32_t {
@@ -38,6 +42,18 @@ enum EMU_ID : std::int32_t {
 
 // The catalogue's last id; users' profiles count on from the next one.
 inline constexpr EMU_ID last_catalogue_id = DUCKSTATION_RAM;
+
+namespace tabvox {
+
+// The any-profiles, one for each console: their tables find console memory themselves. No
+// catalogue row or user profile has their id; "any" is their key whatever their console.
+inline constexpr EMU_ID any_id = static_cast<EMU_ID>(0);
+inline constexpr const char* any_key = "any";
+// What pickers show for them.
+inline constexpr const char* any_name = "Any emulator";
+inline constexpr const char* any_version = "(the table finds console memory itself)";
+
+}  // namespace tabvox
 
 // OTHER_CONSOLE: a console a user profile names itself; get_console_name() tells which.
 enum CONSOLE : std::int32_t { PSX = 0, NDS = 1, OTHER_CONSOLE = 2 };
@@ -96,6 +112,8 @@ class Emulator {
   std::optional<std::uint64_t> get_module_base() const { return module_base; }
   // Console memory at a fixed address in the emulator's process: entries can be written static.
   virtual bool is_static() const = 0;
+  // The any kind: its tables find console memory themselves, in every emulator of its console.
+  virtual bool finds_console_memory() const { return false; }
   // The rewrite of a pointer entry takes its first Offset as the raw code and never reads its
   // Address: a rewrite to static addresses does.
   virtual bool reads_first_offset(MODE mode) const { return is_static() && mode != RELATIVE; }

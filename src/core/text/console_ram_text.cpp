@@ -1,7 +1,6 @@
-#include "any/console_ram_text.h"
+#include "text/console_ram_text.h"
 
 #include <cctype>
-#include <stdexcept>
 
 #include "text/address_text.h"
 #include "text/hex_number.h"
@@ -33,12 +32,13 @@ std::string console_ram_address(std::int64_t raw_code) {
 
 bool is_console_ram_based(std::string_view text) { return after_console_ram(text).has_value(); }
 
+bool is_any_table_address(std::string_view text) { return is_console_ram_based(text) || is_symbol_based(text); }
+
 std::optional<std::int64_t> any_table_raw_code(std::string_view text) {
   if (const std::optional<std::string_view> terms = after_console_ram(text)) {
     return static_cast<std::int64_t>(sum_of_terms(*terms));
   }
-  if (is_symbol_based(text)) return std::nullopt;
-  throw std::invalid_argument("written for one emulator, not for any");
+  return std::nullopt;
 }
 
 }  // namespace tabvox

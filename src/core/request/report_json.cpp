@@ -1,6 +1,9 @@
-#include "report/report_json.h"
+#include "tabvox/report_json.h"
 
 #include <nlohmann/json.hpp>
+
+#include "tabvox/outcome_text.h"
+#include "tabvox/path_text.h"
 
 namespace tabvox {
 
@@ -21,12 +24,12 @@ json or_null(const Report& report, const std::optional<std::string_view>& text) 
   return text ? json(report.in_utf8(*text)) : json(nullptr);
 }
 
-std::string_view stage_name(Job_stage stage) {
+std::string_view stage_name(Stage stage) {
   switch (stage) {
-    case Job_stage::load: return "load";
-    case Job_stage::check: return "check";
-    case Job_stage::convert: return "convert";
-    case Job_stage::save: return "save";
+    case Stage::load: return "load";
+    case Stage::check: return "check";
+    case Stage::convert: return "convert";
+    case Stage::save: return "save";
   }
   return "";
 }
@@ -61,23 +64,24 @@ json warning(const Warning& warning, bool binary) {
 }
 
 json input(const Report_input& in) {
-  const Report& report = in.result.report;
+  const Outcome& outcome = in.outcome;
+  const Report& report = outcome.report;
   const bool binary = report.binary_version.has_value();
   json entries = json::array();
   for (const Entry_record& record : report.entries) entries.push_back(entry(report, record, binary));
   json warnings = json::array();
   for (const Warning& w : report.warnings) warnings.push_back(warning(w, binary));
-  const std::optional<Job_failure>& failure = in.result.failure;
+  const std::optional<Problem>& problem = outcome.problem;
   json shown = {
       {"input", in.input},
       {"output", or_null(in.output)},
-      {"saved", in.result.saved},
+      {"saved", outcome.saved},
       {"dry_run", in.dry_run},
-      {"from", in.from},
-      {"to", in.to},
-      {"mode", in.mode ? json(*in.mode == RELATIVE ? "relative" : "static") : json(nullptr)},
-      {"error", failure ? json(in.result.problem()) : json(nullptr)},
-      {"stage", failure ? json(stage_name(failure->stage)) : json(nullptr)},
+      {"from", outcome.source != nullptr ? outcome.source->get_key() : "auto"},
+      {"to", outcome.target != nullptr ? outcome.target->get_key() : any_key},
+      {"mode", outcome.mode ? json(*outcome.mode == RELATIVE ? "relative" : "static") : json(nullptr)},
+      {"error", problem ? json(path_text(problem->file) + ": " + problem->what) : json(nullptr)},
+      {"stage", problem ? json(stage_name(problem->stage)) : json(nullptr)},
       {"summary",
        {{"converted", report.count(Entry_status::converted)},
         {"unchanged", report.count(Entry_status::unchanged)},

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "report/conversion_report.h"
+#include "tabvox/conversion_report.h"
 
 // The report in words, for a terminal or a message box.
 namespace tabvox {

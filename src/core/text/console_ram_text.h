@@ -17,10 +17,13 @@ std::string console_ram_address(std::int64_t raw_code);
 // The text starts at the symbol consoleRAM (in any letter case), alone or followed by '+' or '-'.
 bool is_console_ram_based(std::string_view text);
 
-// The raw code of a plain entry's Address in a table for any emulator: the sum of the terms after
-// consoleRAM ("consoleRAM+100-4" is FC); nothing for an address based on another symbol, which the
-// table registers itself. Throws std::invalid_argument for a module or a number as the base, and
-// like parse_hex for a term that is no number.
+// A plain entry's Address as a table for any emulator writes it: based on consoleRAM or on another
+// symbol, which the table registers itself; not on a module or a number.
+bool is_any_table_address(std::string_view text);
+
+// The raw code of such an Address: the sum of the terms after consoleRAM ("consoleRAM+100-4" is
+// FC); nothing for an address based on another symbol. Throws like parse_hex for a term that is
+// no number.
 std::optional<std::int64_t> any_table_raw_code(std::string_view text);
 
 }  // namespace tabvox
