@@ -364,16 +364,26 @@ TEST_F(Cli, NeverLetsOneInputOverwriteAnothersOutput) {
   EXPECT_THAT(read_file(folder / "a_converted.ct"), HasSubstr("Hero HP")) << "the first input's output stays";
 }
 
-TEST_F(Cli, NeverReadsAnInputThatAnEarlierInputReplaced) {
+// Every path is known before anything is written: an output that is a later input is refused
+// up front, naming both, and that input is converted as the user had it; a dry run says the same.
+TEST_F(Cli, NeverReplacesAnInputBeforeItIsRead) {
   put("a.ct", sample_table());
-  const std::string earlier = table_with_addresses({"00D9C8A4"});
-  put("a_converted.ct", earlier);
+  const std::string edited = table_with_addresses({"00D9C8A4"});
+  put("a_converted.ct", edited);
+  const std::string refusal = "tabvox-convert: a.ct: not saved: a_converted.ct: it is also the input a_converted.ct, "
+                              "given later: it would replace that table before it is read\n";
+  const Run_result dry = run({"--from", "1", "--to", "12", "--dry-run", "a.ct", "a_converted.ct"});
+  EXPECT_EQ(dry.status, 1);
+  EXPECT_EQ(dry.err, refusal);
+  EXPECT_EQ(dry.out, "a_converted.ct: would be saved to " + full("a_converted_converted.ct") + "\n");
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"a.ct", "a_converted.ct"}));
+
   const Run_result result = run({"--from", "1", "--to", "12", "a.ct", "a_converted.ct"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "a.ct: saved to " + full("a_converted.ct") + "\n");
-  EXPECT_EQ(result.err, "tabvox-convert: a_converted.ct: not converted: it was replaced by the output of an earlier "
-                        "input\n");
-  EXPECT_EQ(folder.names(), (std::vector<std::string>{"a.ct", "a_converted.ct"}));
+  EXPECT_EQ(result.err, refusal);
+  EXPECT_EQ(result.out, "a_converted.ct: saved to " + full("a_converted_converted.ct") + "\n");
+  EXPECT_EQ(read_file(folder / "a_converted.ct"), edited);
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"a.ct", "a_converted.ct", "a_converted_converted.ct"}));
 }
 
 // A table above the size limit is refused from its size (a sparse file of 100 GB takes no room
@@ -519,14 +529,6 @@ TEST_F(Cli, ADryRunChecksEverythingAndWritesNothing) {
   EXPECT_THAT(errors[0], HasSubstr("bad.ct: line 4, entry \"Entry 0\""));
   EXPECT_THAT(errors[1], HasSubstr("missing.ct: No such file or directory"));
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"bad.ct", "game.ct"}));
-}
-
-TEST_F(Cli, ADryRunReadsAnInputThatAnEarlierInputWouldHaveReplaced) {
-  put("a.ct", sample_table());
-  put("a_converted.ct", table_with_addresses({"00D9C8A4"}));
-  const Run_result result = run({"--from", "1", "--to", "12", "--dry-run", "a.ct", "a_converted.ct"});
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_THAT(result.out, HasSubstr("a_converted.ct: would be saved to " + full("a_converted_converted.ct")));
 }
 
 // ePSXe 1.7.0's places, which the ePSXe 2.0.5 source reads as outside console memory.
