@@ -163,6 +163,27 @@ TEST_F(Run, AnyOnEitherSideIsThatOfTheOtherSidesConsole) {
   EXPECT_EQ(tabvox::run_one(back).source, profiles.any_for("NDS"));
 }
 
+// A table for one emulator read as one for any gets one refusal naming what it fits, not a
+// failure for each entry; forced, it is converted all the same and its entries fail.
+TEST_F(Run, ATableForOneEmulatorReadAsAnyIsRefusedOnce) {
+  tabvox::Request request = request_for(for_epsxe170, Source::any());
+  const Outcome refused = tabvox::run_one(request);
+  EXPECT_EQ(refused.status, Status::refused);
+  EXPECT_EQ(refused.refusal, Refusal::other_source);
+  ASSERT_TRUE(refused.problem);
+  EXPECT_EQ(refused.problem->what, "not a table for any emulator; it looks made for ePSXe 1.7.0");
+  EXPECT_EQ(offered(refused), std::vector<std::string>{"epsxe170"});
+  EXPECT_FALSE(fs::exists(folder / "out.ct"));
+
+  EXPECT_EQ(tabvox::run_one(request_for(table_of("12345678"), Source::any())).problem->what,
+            "not a table for any emulator; no emulator profile fits it");
+
+  request.force = true;
+  const Outcome forced = tabvox::run_one(request);
+  EXPECT_EQ(forced.status, Status::failed);
+  EXPECT_EQ(forced.report.count(tabvox::Entry_status::failed), 1u);
+}
+
 // The question comes only once the table converted and fits: a refused table asks nothing.
 TEST_F(Run, TheUserIsAskedBeforeAFileIsReplacedOnlyOnceTheTableFits) {
   folder.write("out.ct", "earlier");

@@ -148,6 +148,24 @@ bool settle_source(const Request& request, Chosen_table::Held* held, Loaded_tabl
   return true;
 }
 
+// A table read as one for any emulator must be one: with no entry based on consoleRAM, it gets a
+// single refusal naming what it looks made for, instead of a failure for every entry. False, with
+// the refusal in `outcome`, for such a table.
+bool reads_as_any(const Request& request, Chosen_table::Held* held, Loaded_table& table, Outcome& outcome) {
+  if (request.source.kind != Source::Kind::any || request.force) return true;
+  std::optional<Detection> worked_out;
+  const Detection& detection = outcome.detection ? *outcome.detection : detection_of(request, held, table, worked_out);
+  bool any_scores = false;
+  for (std::size_t i = 0; i < detection.candidates.size() && i < detection.scores.size(); ++i) {
+    any_scores = any_scores || (is_any_profile(*detection.candidates[i]) && detection.scores[i] > 0);
+  }
+  if (any_scores || detection.entries == 0) return true;
+  outcome.detection = detection;
+  refuse(outcome, Refusal::other_source, Stage::check, not_for_any_text(detection));
+  outcome.offers = offers_of(request, detection, outcome.target, nullptr);
+  return false;
+}
+
 bool same_file(const fs::path& one, const fs::path& other) {
   const auto first = file_system::file_identity(one);
   const auto second = file_system::file_identity(other);
@@ -204,6 +222,7 @@ void convert_input(const Request& request, const Input& input, Outcome& outcome)
   assert(!table.converted());
   if (!table.loaded()) return fail(outcome, Stage::load, input.path, table.problem());
   if (refreshes(request) ? !refreshed(request, table, outcome) : !settle_source(request, held, table, outcome)) return;
+  if (!refreshes(request) && !reads_as_any(request, held, table, outcome)) return;
 
   // The detection worked out for the source is the one the refusal of a misfit names.
   Fit_check check{request.force, held != nullptr ? &held->detection : &outcome.detection, candidates_for(request)};
