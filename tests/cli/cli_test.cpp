@@ -268,6 +268,24 @@ TEST_F(Cli, PrintsHelp) {
   }
 }
 
+// The manual is made from --help by help2man, but for the synopsis and the examples, which it
+// cannot lay out: those say what --help says.
+TEST_F(Cli, TheManualShowsTheExamplesAndFormsOfTheHelp) {
+  const std::string help = run({"--help"}).out;
+  std::vector<std::string> examples;
+  for (const std::string& line : lines_of(help.substr(help.find("Examples:\n") + 10))) examples.push_back(line.substr(2));
+  const std::string manual = read_file(TABVOX_MANUAL_INCLUDE);
+  const std::string section = manual.substr(manual.find("[=EXAMPLES]"));
+  const std::size_t start = section.find(".nf\n") + 4;
+  EXPECT_EQ(lines_of(section.substr(start, section.find(".fi\n") - start)), examples);
+  const std::size_t synopsis_start = manual.find("[SYNOPSIS]");
+  const std::string synopsis = manual.substr(synopsis_start, manual.find("[=DESCRIPTION]") - synopsis_start);
+  for (const char* shown : {R"(\fIP\fR|\fBauto\fR|\fBany\fR \fB\-\-to\fR \fIP\fR|\fBany\fR)", R"([\fB\-\-force\fR])",
+                            R"([\fB\-n\fR])", R"([\fB\-\-report\fR \fBtext\fR|\fBjson\fR])"}) {
+    EXPECT_THAT(synopsis, HasSubstr(shown));
+  }
+}
+
 // --- usage errors: exit 2, a message, nothing read or written ---
 
 struct Usage_case {
