@@ -74,6 +74,13 @@ convert --from epsxe205 --to duckstation first.ct FIRST.cta
 check "never writes one output twice, whatever the letter case" \
   grep -q 'FIRST.cta: not saved: FIRST_converted.ct: it was already written for an earlier input' err
 
+cp game.ct plan.ct
+printf 'edited\n' >PLAN_CONVERTED.ct
+convert --from epsxe205 --to duckstation plan.ct PLAN_CONVERTED.ct
+check "refuses an output that is a later input, whatever the letter case" \
+  grep -q 'plan.ct: not saved: plan_converted.ct: it is also the input PLAN_CONVERTED.ct, given later' err
+check "leaves that input as it was" test "$(cat PLAN_CONVERTED.ct)" = edited
+
 folder="Tabellen für Jürgen 测试"
 mkdir "$folder"
 cp game.ct "$folder/Spiel für Jürgen.ct"

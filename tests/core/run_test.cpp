@@ -2,6 +2,7 @@
 // before a file is replaced.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -244,7 +245,12 @@ class Planned : public Run, public testing::WithParamInterface<Plan_case> {};
 // input is converted from the file as the user had it.
 TEST_P(Planned, AnOutputThatIsALaterInputIsRefusedBeforeAnythingIsWritten) {
   const Plan_case& c = GetParam();
-  fs::create_directory_symlink(".", folder / "link");
+  if (std::any_of(c.inputs.begin(), c.inputs.end(), [](const std::string& input) { return input.starts_with("link/"); })) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links on Windows need a privilege the tests do not have";
+#endif
+    fs::create_directory_symlink(".", folder / "link");
+  }
   tabvox::Request request = request_for(for_epsxe170, Source::of(profile("epsxe170")));
   request.inputs.clear();
   for (const std::string& input : c.inputs) request.inputs.push_back({folder / input});

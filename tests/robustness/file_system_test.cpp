@@ -89,12 +89,12 @@ class Held_output : public ::testing::Test {
 
 // A scanner looks into a file for a moment: the replace waits for it and then goes through.
 TEST_F(Held_output, for_a_moment_is_replaced_once_the_other_program_lets_go) {
-  tabvox::Job_result result;
+  tabvox::Outcome result;
   {
     const tabvox::testing::Other_program_holding scanner(output, 300);
     result = tabvox::testing::convert_to_epsxe_170(input, output);
   }
-  ASSERT_TRUE(result.saved) << result.problem();
+  ASSERT_TRUE(result.saved) << tabvox::testing::problem_of(result);
   EXPECT_THAT(read_file(output), ::testing::HasSubstr(tabvox::testing::epsxe_170_address));
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"out.ct", "table.ct"}));
 }
@@ -102,13 +102,13 @@ TEST_F(Held_output, for_a_moment_is_replaced_once_the_other_program_lets_go) {
 // An editor that keeps the file open: the old file stays whole, the new one is kept beside it
 // under a name the user sees, and the message says why and where.
 TEST_F(Held_output, for_long_keeps_both_files_and_says_where_the_new_one_is) {
-  tabvox::Job_result result;
+  tabvox::Outcome result;
   {
     const tabvox::testing::Other_program_holding editor(output, 2500);
     result = tabvox::testing::convert_to_epsxe_170(input, output);
   }
   EXPECT_FALSE(result.saved);
-  EXPECT_EQ(result.problem(),
+  EXPECT_EQ(tabvox::testing::problem_of(result),
             output.string() + ": another program has out.ct open; the converted table is kept as out.new.ct");
   EXPECT_EQ(read_file(output), "what the user had before");
   EXPECT_THAT(read_file(folder / "out.new.ct"), ::testing::HasSubstr(tabvox::testing::epsxe_170_address));
@@ -117,12 +117,12 @@ TEST_F(Held_output, for_long_keeps_both_files_and_says_where_the_new_one_is) {
 
 // A table another program keeps to itself is not read, and the message says why.
 TEST_F(Held_output, an_input_another_program_keeps_to_itself_is_named_as_such) {
-  tabvox::Job_result result;
+  tabvox::Outcome result;
   {
     const tabvox::testing::Other_program_holding locker(input, 500, true);
     result = tabvox::testing::convert_to_epsxe_170(input, output);
   }
-  EXPECT_EQ(result.problem(), input.string() + ": it is open in another program");
+  EXPECT_EQ(tabvox::testing::problem_of(result), input.string() + ": it is open in another program");
   EXPECT_EQ(read_file(output), "what the user had before");
 }
 
@@ -184,9 +184,9 @@ TEST_F(Held_output, details_of_the_replaced_file_are_kept) {
   ASSERT_TRUE(::SetFileAttributesW(output.c_str(), FILE_ATTRIBUTE_HIDDEN));
   const bool rules_set = deny_everybody_writing_extended_attributes(output);
 
-  const tabvox::Job_result result = tabvox::testing::convert_to_epsxe_170(input, output);
+  const tabvox::Outcome result = tabvox::testing::convert_to_epsxe_170(input, output);
 
-  ASSERT_TRUE(result.saved) << result.problem();
+  ASSERT_TRUE(result.saved) << tabvox::testing::problem_of(result);
   WIN32_FILE_ATTRIBUTE_DATA after{};
   ASSERT_TRUE(::GetFileAttributesExW(output.c_str(), GetFileExInfoStandard, &after));
   EXPECT_NE(after.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN, 0u);
