@@ -50,6 +50,7 @@ printf 'an earlier conversion\n' >game_converted.ct
 convert --from epsxe205 --to duckstation game.ct
 check "converts onto an existing output" test "$status" -eq 0
 check "replaces the existing output" grep -q 'duckstation-qt-x64-ReleaseLTCG.exe' game_converted.ct
+check "says it replaced it" grep -q 'game.ct: replaced .*game_converted.ct' out
 check "leaves no hidden file" test "$(ls -A | grep -c '^\.')" -eq 0
 
 cp game.ct copy.ct
@@ -73,6 +74,13 @@ convert --from epsxe205 --to duckstation first.ct FIRST.cta
 check "never writes one output twice, whatever the letter case" \
   grep -q 'FIRST.cta: not saved: FIRST_converted.ct: it was already written for an earlier input' err
 
+cp game.ct plan.ct
+printf 'edited\n' >PLAN_CONVERTED.ct
+convert --from epsxe205 --to duckstation plan.ct PLAN_CONVERTED.ct
+check "refuses an output that is a later input, whatever the letter case" \
+  grep -q 'plan.ct: not saved: plan_converted.ct: it is also the input PLAN_CONVERTED.ct, given later' err
+check "leaves that input as it was" test "$(cat PLAN_CONVERTED.ct)" = edited
+
 folder="Tabellen für Jürgen 测试"
 mkdir "$folder"
 cp game.ct "$folder/Spiel für Jürgen.ct"
@@ -83,5 +91,27 @@ check "prints the non-ASCII name" grep -q 'Spiel für Jürgen_converted.ct' out
 
 convert --from 1 --to 99 game.ct
 check "a usage error exits with 2" test "$status" -eq 2
+
+printf 'kept\n' >kept_converted.ct
+cp game.ct kept.ct
+convert -n --from epsxe205 --to duckstation kept.ct
+check "-n fails an input whose output exists" test "$status" -eq 1
+check "-n says why" grep -q 'kept.ct: not saved: kept_converted.ct: it exists, and -n leaves it as it is' err
+check "-n keeps what was there" test "$(cat kept_converted.ct)" = kept
+
+# The prompt hands wildcards over as typed: the program expands them itself.
+mkdir globs
+cp game.ct globs/one.ct
+cp game.ct globs/Two.CT
+printf 'notes\n' >globs/notes.txt
+convert --detect 'globs\*.ct'
+check "expands * itself, letter case aside" test "$status" -eq 0 -a "$(grep -c ': epsxe205 (4 of 4 entries)' out)" -eq 2
+check "names each match with its folder" grep -q '^globs\\Two.CT: epsxe205' out
+convert --detect 'globs/?ne.ct'
+check "expands ? itself" test "$(tr -d '\r' <out)" = 'globs\one.ct: epsxe205 (4 of 4 entries)'
+convert --from epsxe205 --to duckstation 'globs\*.xyz' 'globs\one.ct'
+check "a pattern that matches nothing fails with 1" test "$status" -eq 1
+check "says the pattern matches nothing" grep -q 'globs\\\*.xyz: no file matches it' err
+check "converts the other inputs" test -f globs/one_converted.ct
 
 checks_done tabvox-convert.exe

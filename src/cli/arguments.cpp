@@ -7,8 +7,10 @@
 #include <memory>
 #include <ostream>
 
+#include "suggestion.h"
 #include "tabvox/path_text.h"
 #include "tabvox/profiles_file.h"
+#include "wildcards.h"
 
 namespace tabvox::cli {
 
@@ -26,13 +28,16 @@ constexpr const char* footer =
     "~/.config/tabvox/profiles.toml when it exists). --from auto picks, for each input, the one\n"
     "profile --detect names.\n"
     "--to any writes a table for every emulator of the source's console: its first entry, ticked\n"
-    "first in the memory editor, finds console memory. --from any reads such a table back.\n"
+    "first in the memory editor, finds console memory. --from any reads such a table back, and\n"
+    "--from any --to any refreshes one: its finder entry becomes today's, nothing else changes.\n"
     "--mode is required for a static-address target and ignored for a relative-address one or any.\n"
     "Without -o, game.ct is saved as game_converted.ct beside it; an existing file is replaced\n"
-    "only after the whole table converted and was written.\n"
+    "only after the whole table converted and was written (\"replaced\" says so), and -n leaves\n"
+    "it alone. An output that is also a later INPUT is refused before anything is written.\n"
     "A table most of whose entries fall outside the source's console memory was made for another\n"
     "emulator: it is not converted (the message names the profile it fits) unless --force is given.\n"
-    "Warnings go to standard error after each result line.\n"
+    "Warnings go to standard error after each result line, one line for the entries that share\n"
+    "one, with their count and first lines.\n"
     "--dry-run checks and reports everything but writes nothing. --report text adds a table of\n"
     "every entry after each result line; --report json prints one JSON document on standard\n"
     "output instead, the result lines going to standard error.\n"
@@ -46,8 +51,9 @@ constexpr const char* footer =
     "  tabvox-convert --from auto --to duckstation game.ct\n"
     "  tabvox-convert --from epsxe205 --to duckstation game.ct\n"
     "  tabvox-convert --from epsxe205 --to any game.ct\n"
+    "  tabvox-convert --from any --to any old_any.ct\n"
     "  tabvox-convert --from 1 --to 2 --mode static -o game_epsxe202.ct game.ct\n"
-    "  tabvox-convert --from desmume --to melonds *.ct";
+    "  tabvox-convert -n --from desmume --to melonds *.ct";
 
 struct Usage_error {
   std::string message;
@@ -60,10 +66,16 @@ class Formatter : public CLI::Formatter {
     return std::string("\nUsage:\n  ") + program + " --list | --print-profiles\n  " + program +
            " --detect INPUT...\n  " + program +
            " --from P|auto|any --to P|any [--mode static|relative] [-o OUTPUT] [--dry-run]\n"
-           "                 [--force] [--report text|json] INPUT...\n"
+           "                 [--force] [-n] [--report text|json] INPUT...\n"
            "Each form also takes --profiles FILE; --from auto detects each input's source.\n";
   }
 };
+
+// What a bare command prints: the usage, and where the rest is.
+std::string bare_usage() {
+  std::string usage = Formatter().make_usage(nullptr, program);
+  return usage.substr(usage.find_first_not_of('\n')) + "Run " + program + " --help for every option.\n";
+}
 
 constexpr const char* automatic_source = "auto";
 
@@ -73,29 +85,36 @@ Profiles_loaded profiles_of(const std::string& named) {
   return load_profiles(path_from_text(default_profiles_path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))), true);
 }
 
-Emulator* profile_of(const std::string& name, const char* option, const Profile_list& profiles) {
+// The words an option takes besides the profiles' ids: their keys, and `also` ("auto", "any").
+std::vector<std::string> words_for(const Profile_list& profiles, const std::vector<std::string>& also) {
+  std::vector<std::string> words;
+  for (const Emulator* profile : profiles.all()) words.push_back(profile->get_key());
+  words.insert(words.end(), also.begin(), also.end());
+  return words;
+}
+
+Emulator* profile_of(const std::string& name, const char* option, const Profile_list& profiles,
+                     const std::vector<std::string>& also) {
   Emulator* profile = profiles.find(name);
-  if (profile == nullptr) {
-    throw Usage_error{"unknown profile \"" + name + "\" for " + option + " (see --list for ids and keys)"};
-  }
-  return profile;
+  if (profile != nullptr) return profile;
+  const std::optional<std::string> meant = suggested_word(name, words_for(profiles, also));
+  throw Usage_error{"unknown profile \"" + name + "\" for " + option +
+                    (meant ? "; did you mean " + *meant + "?" : "") + " (see --list for ids and keys)"};
 }
 
 Source source_named(const std::string& from, const Profile_list& profiles) {
   if (from == automatic_source) return Source::detected();
   if (from == any_key) return Source::any();
-  return Source::of(profile_of(from, "--from", profiles));
+  return Source::of(profile_of(from, "--from", profiles, {automatic_source, any_key}));
 }
 
 Target target_named(const std::string& to, const Profile_list& profiles) {
-  return to == any_key ? Target::any() : Target::of(profile_of(to, "--to", profiles));
+  return to == any_key ? Target::any() : Target::of(profile_of(to, "--to", profiles, {any_key}));
 }
 
 Request checked_request(const std::string& from, const std::string& to, const std::string& mode,
                         const std::string& output, bool output_given, const std::vector<std::string>& inputs,
                         const Profile_list& profiles) {
-  if (from.empty() || to.empty()) throw Usage_error{"--from and --to are both required to convert"};
-  if (from == any_key && to == any_key) throw Usage_error{"--from any needs an emulator profile for --to"};
   Request request;
   request.profiles = &profiles;
   request.source = source_named(from, profiles);
@@ -111,7 +130,6 @@ Request checked_request(const std::string& from, const std::string& to, const st
     }
     request.mode = mode == "static" ? STATIC : RELATIVE;
   }
-  if (inputs.empty()) throw Usage_error{"no input table given"};
   if (output_given && output.empty()) throw Usage_error{"-o needs a file path"};
   if (output_given && inputs.size() > 1) throw Usage_error{"-o can only be used with one input"};
   if (output_given) request.output = {Output::Kind::path, path_from_text(output)};
@@ -119,9 +137,27 @@ Request checked_request(const std::string& from, const std::string& to, const st
   return request;
 }
 
+// The inputs to read: the words given, their wildcards expanded where the program does it itself;
+// the patterns that match nothing go to `command`.
+std::vector<std::string> inputs_of(const std::vector<std::string>& words, Command& command) {
+  if (!expands_wildcards) return words;
+  Expanded_inputs expanded = expand_wildcards(words, true);
+  command.unmatched = std::move(expanded.unmatched);
+  return std::move(expanded.inputs);
+}
+
+Command usage_error(std::ostream& err, const std::string& message) {
+  err << program << ": " << text_for_display(message) << "\nRun " << program << " --help for usage.\n";
+  return {Command::finish, exit_usage_error, {}, Report_form::none, nullptr, {}};
+}
+
 }  // namespace
 
 Command parse_arguments(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  if (argc <= 1) {
+    err << bare_usage();
+    return {Command::finish, exit_usage_error, {}, Report_form::none, nullptr, {}};
+  }
   CLI::App app(description, program);
   app.footer(footer);
   app.set_version_flag("--version", std::string(program) + " " + TABVOX_VERSION);
@@ -151,6 +187,8 @@ Command parse_arguments(int argc, const char* const* argv, std::ostream& out, st
   app.add_flag("--dry-run", dry_run, "Check and report everything, but create or change no file");
   bool force = false;
   app.add_flag("--force", force, "Convert a table that does not fit its source all the same");
+  bool no_clobber = false;
+  app.add_flag("-n,--no-clobber", no_clobber, "Leave an existing output alone: that INPUT fails, nothing is written");
   app.add_option("--report", report, "Also report on every entry and the warnings")
       ->option_text("text|json")
       ->check(CLI::IsMember({"text", "json"}));
@@ -159,10 +197,9 @@ Command parse_arguments(int argc, const char* const* argv, std::ostream& out, st
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {  // --help or --version
-    return {Command::finish, app.exit(e, out, err), {}, Report_form::none, nullptr};
+    return {Command::finish, app.exit(e, out, err), {}, Report_form::none, nullptr, {}};
   } catch (const CLI::ParseError& e) {
-    err << program << ": " << e.what() << "\nRun " << program << " --help for usage.\n";
-    return {Command::finish, exit_usage_error, {}, Report_form::none, nullptr};
+    return usage_error(err, e.what());
   }
   try {
     if (profiles_option->count() > 0 && profiles_file.empty()) throw Usage_error{"--profiles needs a file path"};
@@ -173,14 +210,17 @@ Command parse_arguments(int argc, const char* const* argv, std::ostream& out, st
     if (list && others != 0) throw Usage_error{"--list takes no other options or inputs"};
     if (print_profiles && others != 0) throw Usage_error{"--print-profiles takes no other options or inputs"};
     if (detect && others != inputs.size()) throw Usage_error{"--detect takes only inputs"};
-    if (detect && inputs.empty()) throw Usage_error{"no input table given"};
+    const bool converting = !list && !print_profiles && !detect;
+    if (converting && (from.empty() || to.empty())) throw Usage_error{"--from and --to are both required to convert"};
+    if ((detect || converting) && inputs.empty()) throw Usage_error{"no input table given"};
 
     Command command;
     Profiles_loaded loaded = profiles_of(profiles_file);
     if (loaded.problem) {
-      err << program << ": " << loaded.problem->what << '\n';
-      return {Command::finish, exit_usage_error, {}, Report_form::none, nullptr};
+      err << program << ": " << text_for_display(loaded.problem->what) << '\n';
+      return {Command::finish, exit_usage_error, {}, Report_form::none, nullptr, {}};
     }
+    inputs = inputs_of(inputs, command);
     command.profiles = std::make_shared<const Profile_list>(std::move(loaded.list));
     if (list) command.action = Command::list;
     if (print_profiles) command.action = Command::print_profiles;
@@ -188,18 +228,18 @@ Command parse_arguments(int argc, const char* const* argv, std::ostream& out, st
       command.action = Command::detect;
       for (const std::string& input : inputs) command.request.inputs.push_back({path_from_text(input)});
     }
-    if (!list && !print_profiles && !detect) {
+    if (converting) {
       command.action = Command::convert;
       command.request =
           checked_request(from, to, mode, output, output_option->count() > 0, inputs, *command.profiles);
       command.request.dry_run = dry_run;
       command.request.force = force;
+      if (no_clobber) command.request.may_replace = [](const Replace_question&) { return false; };
       command.report = report == "text" ? Report_form::text : report == "json" ? Report_form::json : Report_form::none;
     }
     return command;
   } catch (const Usage_error& e) {
-    err << program << ": " << e.message << "\nRun " << program << " --help for usage.\n";
-    return {Command::finish, exit_usage_error, {}, Report_form::none, nullptr};
+    return usage_error(err, e.message);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "tabvox/profile_list.h"
 #include "tabvox/request.h"
@@ -19,11 +21,14 @@ enum class Report_form { none, text, json };
 struct Command {
   enum Action { convert, list, print_profiles, detect, finish } action = finish;
   int exit_status = exit_converted;  // for finish: help, version or a usage error was already printed
-  // For convert; for detect only its inputs. An existing file is replaced without a question.
+  // For convert; for detect only its inputs. An existing file is replaced without a question,
+  // unless --no-clobber leaves it alone.
   Request request;
   Report_form report = Report_form::none;
   // Every profile, built-in and from the profiles file; the request's profiles live in it.
   std::shared_ptr<const Profile_list> profiles;
+  // Inputs with wildcards that matched no file (where the program expands them itself, Windows).
+  std::vector<std::string> unmatched;
 };
 
 // Parses and checks the whole command line, whose words are UTF-8, and reads the profiles file.

@@ -15,7 +15,7 @@ int detect_inputs(const std::vector<Input>& inputs, const Profile_list& profiles
       all_single = false;
       continue;
     }
-    out << path_text(input.path) << ": " << detection_text(table.detection) << '\n';
+    out << path_for_display(input.path) << ": " << detection_text(table.detection) << '\n';
     all_single = all_single && table.only_fit != nullptr;
   }
   return all_single ? exit_converted : exit_input_failed;

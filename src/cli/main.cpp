@@ -14,8 +14,15 @@ namespace {
 
 using namespace tabvox::cli;
 
-int run(int argc, const char* const* argv) {
-  const Command command = parse_arguments(argc, argv, std::cout, std::cerr);
+// A pattern that matched no file is said before the inputs are read, and fails the command as a
+// missing input does.
+void say_unmatched(const Command& command) {
+  for (const std::string& pattern : command.unmatched) {
+    std::cerr << "tabvox-convert: " << tabvox::text_for_display(pattern) << ": no file matches it\n";
+  }
+}
+
+int run_command(const Command& command) {
   switch (command.action) {
     case Command::list:
       print_profile_rows(*command.profiles, std::cout);
@@ -31,6 +38,13 @@ int run(int argc, const char* const* argv) {
       break;
   }
   return command.exit_status;
+}
+
+int run(int argc, const char* const* argv) {
+  const Command command = parse_arguments(argc, argv, std::cout, std::cerr);
+  say_unmatched(command);
+  const int status = run_command(command);
+  return command.unmatched.empty() || status != exit_converted ? status : exit_input_failed;
 }
 
 // What was printed must have arrived: a full disk or a closed pipe is a failure, not a success.

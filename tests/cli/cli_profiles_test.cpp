@@ -326,6 +326,31 @@ TEST_F(Cli_profiles, DetectAndFromAutoKnowAny) {
   EXPECT_EQ(read_file(folder / "again.ct"), read_file(folder / "any.ct"));
 }
 
+// Any to any refreshes a table for any emulator; any other table gets one line, not a failure for
+// each of its entries.
+TEST_F(Cli_profiles, FromAnyToAnyRefreshesATableForAnyEmulator) {
+  put("game.ct", sample_table());
+  ASSERT_EQ(run({"--from", "epsxe205", "--to", "any", "-o", "any.ct", "game.ct"}).status, 0);
+  const Run_result refreshed = run({"--from", "any", "--to", "any", "any.ct"});
+  EXPECT_EQ(refreshed.status, 0) << refreshed.err;
+  EXPECT_EQ(refreshed.out, "any.ct: saved to " + full("any_converted.ct") + "\n");
+  EXPECT_EQ(read_file(folder / "any_converted.ct"), read_file(folder / "any.ct")) << "today's finder already";
+
+  const Run_result ordinary = run({"--from", "any", "--to", "any", "game.ct"});
+  EXPECT_EQ(ordinary.status, 1);
+  EXPECT_EQ(ordinary.err, "tabvox-convert: game.ct: not a table for any emulator: it has no \"Find console memory (tick "
+                          "this first)\" entry\n");
+}
+
+TEST_F(Cli_profiles, FromAnyOnATableForOneEmulatorSaysWhatItLooksMadeFor) {
+  put("game.ct", table_with_addresses(epsxe170_only));
+  const Run_result result = run({"--from", "any", "--to", "duckstation", "game.ct"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "tabvox-convert: game.ct: not a table for any emulator; it looks made for ePSXe 1.7.0\n");
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"game.ct"}));
+}
+
 struct Usage_case {
   const char* name;
   std::vector<std::string> arguments;

@@ -109,11 +109,18 @@ TEST_F(Cli, IgnoresTheModeForARelativeAddressTarget) {
   EXPECT_EQ(read_file(folder / "none.ct"), read_file(folder / "relative.ct"));
 }
 
-TEST_F(Cli, ReplacesAnExistingOutputFile) {
+// Replacing is said, also by a dry run, which leaves the file as it was.
+TEST_F(Cli, ReplacesAnExistingOutputFileAndSaysSo) {
   put("game.ct", sample_table());
   put("game_converted.ct", "an older conversion");
+  const Run_result dry = run({"--from", "1", "--to", "12", "--dry-run", "game.ct"});
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(dry.out, "game.ct: would replace " + full("game_converted.ct") + "\n");
+  EXPECT_EQ(read_file(folder / "game_converted.ct"), "an older conversion");
+
   const Run_result result = run({"--from", "1", "--to", "12", "game.ct"});
   EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "game.ct: replaced " + full("game_converted.ct") + "\n");
   EXPECT_THAT(read_file(folder / "game_converted.ct"), HasSubstr(duckstation_pointer));
 }
 
@@ -121,8 +128,35 @@ TEST_F(Cli, ConvertsOntoTheInputPathWhenAskedTo) {
   put("game.ct", sample_table());
   const Run_result result = run({"--from", "1", "--to", "12", "-o", "game.ct", "game.ct"});
   EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "game.ct: replaced " + full("game.ct") + "\n");
   EXPECT_THAT(read_file(folder / "game.ct"), HasSubstr(duckstation_pointer));
   EXPECT_EQ(folder.names(), std::vector<std::string>{"game.ct"});
+}
+
+// -n leaves every existing output alone, the input itself too: that input fails with a message
+// and nothing written, a dry run says the same, and the others are converted.
+TEST_F(Cli, NoClobberLeavesAnExistingOutputAlone) {
+  put("game.ct", sample_table());
+  put("game_converted.ct", "kept");
+  put("other.ct", sample_table());
+  const std::string refusal = "tabvox-convert: game.ct: not saved: game_converted.ct: it exists, and -n leaves it as it is\n";
+  for (const char* flag : {"-n", "--no-clobber"}) {
+    const Run_result dry = run({flag, "--dry-run", "--from", "1", "--to", "12", "game.ct", "other.ct"});
+    EXPECT_EQ(dry.status, 1) << flag;
+    EXPECT_EQ(dry.err, refusal) << flag;
+    EXPECT_EQ(dry.out, "other.ct: would be saved to " + full("other_converted.ct") + "\n") << flag;
+  }
+  const Run_result result = run({"-n", "--from", "1", "--to", "12", "game.ct", "other.ct"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, refusal);
+  EXPECT_EQ(result.out, "other.ct: saved to " + full("other_converted.ct") + "\n");
+  EXPECT_EQ(read_file(folder / "game_converted.ct"), "kept");
+
+  const Run_result in_place = run({"-n", "--from", "1", "--to", "12", "-o", "other.ct", "other.ct"});
+  EXPECT_EQ(in_place.status, 1);
+  EXPECT_EQ(in_place.err, "tabvox-convert: other.ct: not saved: other.ct: it exists, and -n leaves it as it is\n");
+  EXPECT_EQ(read_file(folder / "other.ct"), sample_table());
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"game.ct", "game_converted.ct", "other.ct", "other_converted.ct"}));
 }
 
 TEST_F(Cli, HandlesSpacesAndNonAsciiInPaths) {
@@ -132,6 +166,30 @@ TEST_F(Cli, HandlesSpacesAndNonAsciiInPaths) {
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "my.ct files/Spiel \xC3\xBC.ct: saved to " + full("my.ct files/Spiel \xC3\xBC_converted.ct") + "\n");
   EXPECT_TRUE(fs::exists(folder / "my.ct files/Spiel \xC3\xBC_converted.ct"));
+}
+
+// A name holding what a terminal acts on is shown escaped in every line, so that it can neither
+// send commands to the terminal nor forge a line of its own; the JSON report keeps it as it is.
+TEST_F(Cli, ShowsControlCharactersInNamesEscaped) {
+  const std::string name = "\x1b]0;owned\x07\nsaved.ct", shown = "\\e]0;owned\\x07\\nsaved.ct";
+  const std::string output_shown = fs::canonical(folder.path()).string() + "/\\e]0;owned\\x07\\nsaved_converted.ct";
+  put(name, sample_table());
+  const Run_result converted = run({"--from", "auto", "--to", "12", name});
+  EXPECT_EQ(converted.status, 0) << converted.err;
+  EXPECT_EQ(converted.out, shown + ": made for epsxe205 (4 of 4 entries)\n" + shown + ": saved to " + output_shown + "\n");
+  EXPECT_EQ(run({"--detect", name}).out, shown + ": epsxe205 (4 of 4 entries)\n");
+
+  const Run_result missing = run({"--from", "1", "--to", "12", "\x1b[31mgone.ct"});
+  EXPECT_EQ(missing.err, "tabvox-convert: \\e[31mgone.ct: No such file or directory\n");
+  const Run_result unsaved = run({"--from", "1", "--to", "12", "-o", "\x1b[1mnowhere/out.ct", name});
+  EXPECT_THAT(unsaved.err, testing::StartsWith("tabvox-convert: " + shown + ": not saved: \\e[1mnowhere/out.ct: "));
+
+  const Run_result json = run({"--from", "1", "--to", "12", "--dry-run", "--report", "json", name});
+  EXPECT_EQ(nlohmann::json::parse(json.out)["inputs"][0]["input"], name);
+  EXPECT_THAT(json.out, HasSubstr("\\u001b]0;owned\\u0007\\nsaved.ct"));
+  for (const std::string& text : {converted.out, converted.err, missing.err, unsaved.err, json.err}) {
+    EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+  }
 }
 
 TEST_F(Cli, ConvertsEveryInput) {
@@ -204,9 +262,27 @@ TEST_F(Cli, PrintsHelp) {
     EXPECT_EQ(result.status, 0) << flag;
     EXPECT_THAT(result.out,
                 HasSubstr("tabvox-convert --from P|auto|any --to P|any [--mode static|relative] [-o OUTPUT] [--dry-run]\n"
-                          "                 [--force] [--report text|json] INPUT..."));
+                          "                 [--force] [-n] [--report text|json] INPUT..."));
     EXPECT_THAT(result.out, HasSubstr("--list"));
     EXPECT_THAT(result.out, HasSubstr("Exit status"));
+  }
+}
+
+// The manual is made from --help by help2man, but for the synopsis and the examples, which it
+// cannot lay out: those say what --help says.
+TEST_F(Cli, TheManualShowsTheExamplesAndFormsOfTheHelp) {
+  const std::string help = run({"--help"}).out;
+  std::vector<std::string> examples;
+  for (const std::string& line : lines_of(help.substr(help.find("Examples:\n") + 10))) examples.push_back(line.substr(2));
+  const std::string manual = read_file(TABVOX_MANUAL_INCLUDE);
+  const std::string section = manual.substr(manual.find("[=EXAMPLES]"));
+  const std::size_t start = section.find(".nf\n") + 4;
+  EXPECT_EQ(lines_of(section.substr(start, section.find(".fi\n") - start)), examples);
+  const std::size_t synopsis_start = manual.find("[SYNOPSIS]");
+  const std::string synopsis = manual.substr(synopsis_start, manual.find("[=DESCRIPTION]") - synopsis_start);
+  for (const char* shown : {R"(\fIP\fR|\fBauto\fR|\fBany\fR \fB\-\-to\fR \fIP\fR|\fBany\fR)", R"([\fB\-\-force\fR])",
+                            R"([\fB\-n\fR])", R"([\fB\-\-report\fR \fBtext\fR|\fBjson\fR])"}) {
+    EXPECT_THAT(synopsis, HasSubstr(shown));
   }
 }
 
@@ -239,11 +315,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Usage_case{"UnknownOption", {"--bogus", "--from", "1", "--to", "12", "game.ct"}, "--bogus"},
         Usage_case{"UnknownSourceKey", {"--from", "epsxe999", "--to", "12", "game.ct"}, "unknown profile \"epsxe999\" for --from"},
-        Usage_case{"UnknownTargetKey", {"--from", "1", "--to", "duck", "game.ct"}, "unknown profile \"duck\" for --to"},
+        Usage_case{"MisspelledSourceKey", {"--from", "epsxe17", "--to", "12", "game.ct"},
+                   "unknown profile \"epsxe17\" for --from; did you mean epsxe170? (see --list for ids and keys)"},
+        Usage_case{"MisspelledAny", {"--from", "1", "--to", "anny", "game.ct"}, "for --to; did you mean any?"},
+        Usage_case{"TheStartOfAKey", {"--from", "1", "--to", "duck", "game.ct"},
+                   "unknown profile \"duck\" for --to; did you mean duckstation?"},
+        Usage_case{"AKeyThatWouldActOnTheTerminal", {"--from", "\x1b[2J", "--to", "12", "game.ct"},
+                   "unknown profile \"\\e[2J\" for --from"},
         Usage_case{"IdZero", {"--from", "0", "--to", "12", "game.ct"}, "unknown profile \"0\""},
         Usage_case{"IdBeyondTheCatalogue", {"--from", "1", "--to", "20", "game.ct"}, "unknown profile \"20\""},
-        Usage_case{"AnyOnBothSides", {"--from", "any", "--to", "any", "game.ct"},
-                   "--from any needs an emulator profile for --to"},
         Usage_case{"NegativeId", {"--from", "-1", "--to", "12", "game.ct"}, "--from"},
         Usage_case{"MissingModeForStaticTarget", {"--from", "12", "--to", "1", "game.ct"}, "--mode static|relative is required"},
         Usage_case{"UnknownMode", {"--from", "1", "--to", "2", "--mode", "fixed", "game.ct"}, "--mode"},
@@ -256,7 +336,8 @@ INSTANTIATE_TEST_SUITE_P(
         Usage_case{"NoInput", {"--from", "1", "--to", "12"}, "no input"},
         Usage_case{"NoTarget", {"--from", "1", "game.ct"}, "--to"},
         Usage_case{"NoSource", {"--to", "12", "game.ct"}, "--from"},
-        Usage_case{"NothingAtAll", {}, "--from"},
+        Usage_case{"NothingAtAllShowsTheUsage", {},
+                   "Usage:\n  tabvox-convert --list | --print-profiles\n  tabvox-convert --detect INPUT...\n"},
         Usage_case{"OptionWithoutValue", {"--from", "1", "game.ct", "--to"}, "--to"},
         Usage_case{"ListWithAnInput", {"--list", "game.ct"}, "--list takes no other options"},
         Usage_case{"ListWithAConversion", {"--list", "--from", "1", "--to", "12", "game.ct"}, "--list takes no other options"}),
@@ -364,16 +445,26 @@ TEST_F(Cli, NeverLetsOneInputOverwriteAnothersOutput) {
   EXPECT_THAT(read_file(folder / "a_converted.ct"), HasSubstr("Hero HP")) << "the first input's output stays";
 }
 
-TEST_F(Cli, NeverReadsAnInputThatAnEarlierInputReplaced) {
+// Every path is known before anything is written: an output that is a later input is refused
+// up front, naming both, and that input is converted as the user had it; a dry run says the same.
+TEST_F(Cli, NeverReplacesAnInputBeforeItIsRead) {
   put("a.ct", sample_table());
-  const std::string earlier = table_with_addresses({"00D9C8A4"});
-  put("a_converted.ct", earlier);
+  const std::string edited = table_with_addresses({"00D9C8A4"});
+  put("a_converted.ct", edited);
+  const std::string refusal = "tabvox-convert: a.ct: not saved: a_converted.ct: it is also the input a_converted.ct, "
+                              "given later: it would replace that table before it is read\n";
+  const Run_result dry = run({"--from", "1", "--to", "12", "--dry-run", "a.ct", "a_converted.ct"});
+  EXPECT_EQ(dry.status, 1);
+  EXPECT_EQ(dry.err, refusal);
+  EXPECT_EQ(dry.out, "a_converted.ct: would be saved to " + full("a_converted_converted.ct") + "\n");
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"a.ct", "a_converted.ct"}));
+
   const Run_result result = run({"--from", "1", "--to", "12", "a.ct", "a_converted.ct"});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "a.ct: saved to " + full("a_converted.ct") + "\n");
-  EXPECT_EQ(result.err, "tabvox-convert: a_converted.ct: not converted: it was replaced by the output of an earlier "
-                        "input\n");
-  EXPECT_EQ(folder.names(), (std::vector<std::string>{"a.ct", "a_converted.ct"}));
+  EXPECT_EQ(result.err, refusal);
+  EXPECT_EQ(result.out, "a_converted.ct: saved to " + full("a_converted_converted.ct") + "\n");
+  EXPECT_EQ(read_file(folder / "a_converted.ct"), edited);
+  EXPECT_EQ(folder.names(), (std::vector<std::string>{"a.ct", "a_converted.ct", "a_converted_converted.ct"}));
 }
 
 // A table above the size limit is refused from its size (a sparse file of 100 GB takes no room
@@ -521,14 +612,6 @@ TEST_F(Cli, ADryRunChecksEverythingAndWritesNothing) {
   EXPECT_EQ(folder.names(), (std::vector<std::string>{"bad.ct", "game.ct"}));
 }
 
-TEST_F(Cli, ADryRunReadsAnInputThatAnEarlierInputWouldHaveReplaced) {
-  put("a.ct", sample_table());
-  put("a_converted.ct", table_with_addresses({"00D9C8A4"}));
-  const Run_result result = run({"--from", "1", "--to", "12", "--dry-run", "a.ct", "a_converted.ct"});
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_THAT(result.out, HasSubstr("a_converted.ct: would be saved to " + full("a_converted_converted.ct")));
-}
-
 // ePSXe 1.7.0's places, which the ePSXe 2.0.5 source reads as outside console memory.
 const std::vector<std::string> epsxe170_places = {"\"ePSXe.exe\"+54C120", "\"ePSXe.exe\"+54C220"};
 
@@ -561,10 +644,9 @@ TEST_F(Cli, ForceConvertsATableThatDoesNotFitItsSourceAndWarns) {
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "game.ct: saved to " + full("game_converted.ct") + "\n");
   const std::vector<std::string> warnings = lines_of(result.err);
-  ASSERT_EQ(warnings.size(), 3u) << result.err;
-  EXPECT_THAT(warnings[0], testing::StartsWith("game.ct: warning: line 4: location "));
-  EXPECT_THAT(warnings[1], testing::StartsWith("game.ct: warning: line 10: location "));
-  EXPECT_THAT(warnings[2], testing::StartsWith("game.ct: warning: 2 of 2 converted entries are outside"));
+  ASSERT_EQ(warnings.size(), 2u) << result.err;
+  EXPECT_EQ(warnings[0], "game.ct: warning: 2 entries lie outside the console's memory (0 to 1FFFFF) — lines 4, 10");
+  EXPECT_THAT(warnings[1], testing::StartsWith("game.ct: warning: 2 of 2 converted entries are outside"));
 }
 
 TEST_F(Cli, PrintsWarningsWithoutAReport) {
@@ -572,6 +654,25 @@ TEST_F(Cli, PrintsWarningsWithoutAReport) {
   const Run_result result = run({"--from", "1", "--to", "12", "game.ct"});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "game.ct: warning: line 16: location -D12020 is outside the console's memory (0 to 1FFFFF)\n");
+}
+
+// Entries that share a warning get one line on standard error, with their count and first
+// lines; the text report and the JSON still list each of them.
+TEST_F(Cli, GroupsTheWarningsOfEntriesThatShareOne) {
+  put("game.ct", table_with_addresses({"00D9C8A4", "0", "00D9C8A4", "0", "00D9C8A4", "0", "00D9C8A4", "0", "00D9C8A4",
+                                       "00D9C8A4"}));
+  const Run_result result = run({"--from", "1", "--to", "12", "--report", "text", "game.ct"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err,
+            "game.ct: warning: 4 entries lie outside the console's memory (0 to 1FFFFF) — lines 10, 22, 34, …\n");
+  EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1 + 1 + 10 + 1 + 4 + 1) << result.out;
+  EXPECT_THAT(result.out, HasSubstr("  line 46   outside-memory  location -D12020 is outside the console's memory"));
+
+  const nlohmann::json warnings =
+      nlohmann::json::parse(run({"--from", "1", "--to", "12", "--report", "json", "game.ct"}).out)["inputs"][0]["warnings"];
+  ASSERT_EQ(warnings.size(), 4u);
+  EXPECT_EQ(warnings[3], nlohmann::json::parse(R"json({"kind": "outside-memory", "line": 46,
+      "message": "location -D12020 is outside the console's memory (0 to 1FFFFF)"})json"));
 }
 
 TEST_F(Cli, ReportJsonOfATableThatDoesNotFitItsSource) {

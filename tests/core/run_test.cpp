@@ -2,6 +2,7 @@
 // before a file is replaced.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -163,6 +164,27 @@ TEST_F(Run, AnyOnEitherSideIsThatOfTheOtherSidesConsole) {
   EXPECT_EQ(tabvox::run_one(back).source, profiles.any_for("NDS"));
 }
 
+// A table for one emulator read as one for any gets one refusal naming what it fits, not a
+// failure for each entry; forced, it is converted all the same and its entries fail.
+TEST_F(Run, ATableForOneEmulatorReadAsAnyIsRefusedOnce) {
+  tabvox::Request request = request_for(for_epsxe170, Source::any());
+  const Outcome refused = tabvox::run_one(request);
+  EXPECT_EQ(refused.status, Status::refused);
+  EXPECT_EQ(refused.refusal, Refusal::other_source);
+  ASSERT_TRUE(refused.problem);
+  EXPECT_EQ(refused.problem->what, "not a table for any emulator; it looks made for ePSXe 1.7.0");
+  EXPECT_EQ(offered(refused), std::vector<std::string>{"epsxe170"});
+  EXPECT_FALSE(fs::exists(folder / "out.ct"));
+
+  EXPECT_EQ(tabvox::run_one(request_for(table_of("12345678"), Source::any())).problem->what,
+            "not a table for any emulator; no emulator profile fits it");
+
+  request.force = true;
+  const Outcome forced = tabvox::run_one(request);
+  EXPECT_EQ(forced.status, Status::failed);
+  EXPECT_EQ(forced.report.count(tabvox::Entry_status::failed), 1u);
+}
+
 // The question comes only once the table converted and fits: a refused table asks nothing.
 TEST_F(Run, TheUserIsAskedBeforeAFileIsReplacedOnlyOnceTheTableFits) {
   folder.write("out.ct", "earlier");
@@ -183,6 +205,22 @@ TEST_F(Run, TheUserIsAskedBeforeAFileIsReplacedOnlyOnceTheTableFits) {
   EXPECT_TRUE(replaced.replaced);
 }
 
+// A dry run says what a real one would: the question is asked, and a kept file declines it.
+TEST_F(Run, ADryRunAsksAsARealRunWouldAndWritesNothing) {
+  folder.write("out.ct", "earlier");
+  tabvox::Request request = request_for(for_epsxe170, Source::of(profile("epsxe170")));
+  request.dry_run = true;
+  replace = false;
+  EXPECT_EQ(tabvox::run_one(request).status, Status::declined);
+  replace = true;
+  const Outcome would = tabvox::run_one(request);
+  EXPECT_EQ(would.status, Status::converted);
+  EXPECT_TRUE(would.replaced) << "it would replace the file";
+  EXPECT_FALSE(would.saved);
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_EQ(tabvox::testing::read_file(folder / "out.ct"), "earlier");
+}
+
 TEST_F(Run, TheQuestionSaysWhenTheOutputIsTheInput) {
   tabvox::Request onto_input = request_for(for_epsxe170, Source::of(profile("epsxe170")));
   onto_input.output = {tabvox::Output::Kind::path, folder / "." / "game.ct"};
@@ -190,6 +228,69 @@ TEST_F(Run, TheQuestionSaysWhenTheOutputIsTheInput) {
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_TRUE(asked[0].output_is_input);
 }
+
+// Inputs converted beside themselves ("a.ct" -> "a_converted.ct"), each holding a table.
+struct Plan_case {
+  const char* name;
+  std::vector<std::string> inputs;  // in the order given; "link/" is a link to the folder itself
+  std::vector<const char*> later;   // for each input, the later input its output is (refused), or nullptr
+};
+
+std::ostream& operator<<(std::ostream& out, const Plan_case& c) { return out << c.name; }
+
+class Planned : public Run, public testing::WithParamInterface<Plan_case> {};
+
+// Every output is compared with every input before anything is written, in a dry run as in a
+// real one: an input whose output is a later input is refused and not even read, and that later
+// input is converted from the file as the user had it.
+TEST_P(Planned, AnOutputThatIsALaterInputIsRefusedBeforeAnythingIsWritten) {
+  const Plan_case& c = GetParam();
+  if (std::any_of(c.inputs.begin(), c.inputs.end(), [](const std::string& input) { return input.starts_with("link/"); })) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links on Windows need a privilege the tests do not have";
+#endif
+    fs::create_directory_symlink(".", folder / "link");
+  }
+  tabvox::Request request = request_for(for_epsxe170, Source::of(profile("epsxe170")));
+  request.inputs.clear();
+  for (const std::string& input : c.inputs) request.inputs.push_back({folder / input});
+  for (const std::string& input : c.inputs) folder.write(fs::path(input).filename().string(), for_epsxe170);
+  request.output = {};
+  for (const bool dry_run : {true, false}) {
+    request.dry_run = dry_run;
+    std::vector<Outcome> outcomes;
+    tabvox::run(request, [&outcomes](Outcome&& outcome) { outcomes.push_back(std::move(outcome)); });
+    ASSERT_EQ(outcomes.size(), c.inputs.size());
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+      const Outcome& outcome = outcomes[i];
+      const std::string when = c.inputs[i] + (dry_run ? ", dry run" : "");
+      if (c.later[i] == nullptr) {
+        EXPECT_EQ(outcome.status, Status::converted) << when;
+        EXPECT_EQ(outcome.saved, !dry_run) << when;
+        continue;
+      }
+      EXPECT_EQ(outcome.status, Status::failed) << when;
+      ASSERT_TRUE(outcome.problem) << when;
+      EXPECT_EQ(outcome.problem->stage, tabvox::Stage::save) << when;
+      EXPECT_EQ(tabvox::problem_text(*outcome.problem),
+                outcome.output.string() + ": it is also the input " + (folder / c.later[i]).string() +
+                    ", given later: it would replace that table before it is read")
+          << when;
+      EXPECT_TRUE(outcome.report.entries.empty()) << when << ": not read";
+      EXPECT_EQ(tabvox::testing::read_file(folder / c.later[i]), for_epsxe170) << when;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, Planned,
+    testing::Values(Plan_case{"ALaterInput", {"a.ct", "a_converted.ct"}, {"a_converted.ct", nullptr}},
+                    Plan_case{"ThroughAFolderLink", {"a.ct", "link/a_converted.ct"}, {"link/a_converted.ct", nullptr}},
+                    Plan_case{"AnEarlierInputIsReadAlready", {"a_converted.ct", "a.ct"}, {nullptr, nullptr}},
+                    Plan_case{"AChain",
+                              {"a.ct", "a_converted.ct", "a_converted_converted.ct"},
+                              {"a_converted.ct", "a_converted_converted.ct", nullptr}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A table chosen before is read once: the request converts it in place.
 TEST_F(Run, ATableChosenBeforeIsConvertedInPlace) {

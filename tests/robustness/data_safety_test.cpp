@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -15,6 +16,9 @@
 #include "robustness_support.h"
 #include "table/table_file.h"
 
+#ifdef __linux__
+#include <sys/inotify.h>
+#endif
 #ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -323,6 +327,42 @@ TEST_P(Saved_by_way_of, a_replaced_file_loses_its_capabilities) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Creations, Saved_by_way_of, ::testing::Values(Creation::unnamed, Creation::named), creation_name);
+
+#endif
+
+#ifdef __linux__
+
+// The names that appeared in `folder` (created, linked or moved there) while `save` ran.
+std::vector<std::string> names_appearing(const fs::path& folder, const std::function<void()>& save) {
+  const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (watch < 0 || ::inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO) < 0) {
+    throw std::system_error(errno, std::generic_category(), "inotify");
+  }
+  save();
+  std::vector<std::string> names;
+  alignas(inotify_event) char events[4096];
+  for (ssize_t got; (got = ::read(watch, events, sizeof events)) > 0;) {
+    for (const char* at = events; at < events + got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      names.emplace_back(event->name);
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  ::close(watch);
+  return names;
+}
+
+// A new output gets its name in the one step that puts the whole file in place: at no moment is
+// a file of the save's under another name, so not even SIGKILL can leave one behind.
+TEST_F(Data_safety_test, a_new_output_appears_under_its_own_name_only) {
+  tabvox::file_system::New_file probe;
+  if (!probe.create_unnamed(folder.path(), {}).empty()) GTEST_SKIP() << "this file system creates no unnamed files";
+  const fs::path output = folder.path() / "out.ct";
+  const std::vector<std::string> appeared =
+      names_appearing(folder.path(), [&] { EXPECT_TRUE(tabvox::testing::convert_to_epsxe_170(input, output).saved); });
+  EXPECT_EQ(appeared, std::vector<std::string>{"out.ct"});
+  EXPECT_THAT(read_file(output), ::testing::EndsWith("</CheatTable>\n")) << "the whole table";
+}
 
 #endif
 

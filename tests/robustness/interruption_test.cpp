@@ -1,8 +1,9 @@
 // A save that is interrupted leaves nothing behind: its new file starts without a name where the
-// system allows, so even SIGKILL leaves nothing, and a named one is removed by SIGINT, SIGTERM,
-// SIGHUP (a closed terminal), SIGQUIT and SIGPIPE before the process ends as the signal says. A child process converts a large table
-// again and again and is stopped at several moments; afterwards the folder holds the input and,
-// at most, a complete output.
+// system allows, and a new output gets its name in the step that puts it in place, so even
+// SIGKILL leaves nothing; a named file is removed by SIGINT, SIGTERM, SIGHUP (a closed terminal),
+// SIGQUIT and SIGPIPE before the process ends as the signal says. A child process converts a
+// large table again and again and is stopped at several moments; afterwards the folder holds the
+// input and, at most, a complete output.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -54,10 +55,16 @@ void take_interruptions_as_from_a_terminal() {
 
 enum class Temporary { unnamed, named };
 
+// What each of the child's saves does to the output: replaces it, or creates it (the child
+// removes it first). Replacing, the new file has a hidden name for the instant between naming and
+// the move, which only SIGKILL can catch: no system call names a file and moves it over another.
+enum class Output { replaced, created };
+
 struct Interruption {
   const char* name;
   int signal_number;
   Temporary temporary;
+  Output output = Output::replaced;
 };
 
 void PrintTo(const Interruption& interruption, std::ostream* out) { *out << interruption.name; }
@@ -93,7 +100,10 @@ class Interrupted_save : public ::testing::TestWithParam<Interruption> {
       const rlimit no_core{0, 0};  // SIGQUIT would leave one
       ::setrlimit(RLIMIT_CORE, &no_core);
       tabvox::use_named_temporaries_only(GetParam().temporary == Temporary::named);
-      for (;;) tabvox::testing::convert_to_epsxe_170(input, folder / "out.ct");
+      for (;;) {
+        if (GetParam().output == Output::created) fs::remove(folder / "out.ct");
+        tabvox::testing::convert_to_epsxe_170(input, folder / "out.ct");
+      }
     }
     return child;
   }
@@ -168,7 +178,7 @@ const Interruption interruptions[] = {
     {"sigterm_named", SIGTERM, Temporary::named},
     {"sigint_unnamed", SIGINT, Temporary::unnamed},
     {"sigterm_unnamed", SIGTERM, Temporary::unnamed},
-    {"sigkill_unnamed", SIGKILL, Temporary::unnamed},
+    {"sigkill_unnamed", SIGKILL, Temporary::unnamed, Output::created},
 };
 
 // The other signals that end a process and can be caught, at the moment that matters.

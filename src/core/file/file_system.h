@@ -94,8 +94,9 @@ bool is_system_path(const std::filesystem::path& path);
 class Early_sync;
 
 // A file that this save alone creates, writes and moves into place. It starts without a name
-// where the system allows (Linux), so that nothing is left when the process ends at any moment;
-// while it has a name of its own, an interruption of the process (Ctrl+C, SIGINT, SIGTERM,
+// where the system allows (Linux), so that nothing is left when the process ends at any moment
+// but one: replacing a file, it needs a name of its own for the instant between naming and the
+// move, which no system call spares (only SIGKILL then leaves it). While it has such a name, an interruption of the process (Ctrl+C, SIGINT, SIGTERM,
 // SIGHUP, SIGQUIT, SIGPIPE, or Ctrl+Break on Windows) removes it first. A file-size limit
 // (SIGXFSZ) does not end the process while it is written: the write fails instead ("file size
 // limit reached"). One save at a time has that protection. On Windows the file stays open until
@@ -119,7 +120,8 @@ class New_file {
   // file. Nothing is left at `path` when this fails.
   std::string create(const std::filesystem::path& path, const std::filesystem::path& replaced, bool& name_taken);
   bool has_name() const { return !name_.empty(); }
-  // Gives a file made by create_unnamed the name `path`, which must not exist yet.
+  // Gives a file made by create_unnamed the name `path`, which must not exist yet: a name of its
+  // own for the move, or the target's, where no file is yet, which puts the file in place at once.
   std::string give_name(const std::filesystem::path& path, bool& name_taken);
 
   // Where the system can, a large file is put on the disk bit by bit while it is written, so
@@ -127,8 +129,8 @@ class New_file {
   std::string write(std::string_view bytes);
   std::string sync();  // every byte written is on the disk
 
-  // Closes the file and moves it over `target` in one step: at every moment either the file
-  // that was there or the whole new one is at `target`. The move itself is made to last through
+  // Closes the file and moves it over `target` in one step (a file named `target` already stays):
+  // at every moment either the file that was there or the whole new one is at `target`. The move itself is made to last through
   // a power cut. On Windows the new file takes over the replaced one's attributes, creation time
   // and own access rules, a move that another program's open file holds up is tried again for
   // about a second, and when it still fails the new file is kept under a visible name beside

@@ -502,7 +502,8 @@ std::string New_file::close_and_move_over(const fs::path& target) {
   if (::close(descriptor) != 0) return system_error_text();
   {
     const Interruptions_held held;
-    if (std::rename(name_.c_str(), target.c_str()) != 0) return system_error_text();
+    // A file named `target` itself is in place already.
+    if (name_ != target && std::rename(name_.c_str(), target.c_str()) != 0) return system_error_text();
     guarded_name = nullptr;
     name_.clear();
   }

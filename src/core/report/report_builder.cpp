@@ -75,7 +75,8 @@ void Report_builder::enter(const Entry_parts& parts) {
   trace.pointer = parts.offsets != nullptr;
   if (parts.has_script) {
     warn_about(index, Warning_kind::script,
-               "the entry's Auto Assembler script is not converted: addresses written inside it stay as they are");
+               "the entry's Auto Assembler script is not converted: addresses written inside it stay as they are",
+               "have Auto Assembler scripts, which are not converted: addresses written inside them stay as they are");
   }
 }
 
@@ -85,9 +86,11 @@ std::size_t Report_builder::take_current() {
   return index;
 }
 
-void Report_builder::warn_about(std::size_t trace, Warning_kind kind, std::string message) {
+void Report_builder::warn_about(std::size_t trace, Warning_kind kind, std::string message, std::string cause) {
   const Entry_place place = place_of(*notes.traces[trace].entry);
-  entry_warnings.emplace_back(trace, Warning{kind, place.line, std::move(message), place.record});
+  Warning warning{kind, place.line, std::move(message), place.record};
+  warning.cause = std::move(cause);
+  entry_warnings.emplace_back(trace, std::move(warning));
 }
 
 void Report_builder::converted(const Entry_outcome& outcome) {
@@ -116,9 +119,10 @@ void Report_builder::converted(const Entry_outcome& outcome) {
   ++located;
   if (outside(*outcome.location, source)) {
     ++outside_memory;
+    const std::string memory =
+        "the console's memory (0 to " + location_text(static_cast<std::int64_t>(source.get_memory_size()) - 1) + ")";
     warn_about(index, Warning_kind::outside_memory,
-               "location " + location_text(*outcome.location) + " is outside the console's memory (0 to " +
-                   location_text(static_cast<std::int64_t>(source.get_memory_size()) - 1) + ")");
+               "location " + location_text(*outcome.location) + " is outside " + memory, "lie outside " + memory);
   }
 }
 

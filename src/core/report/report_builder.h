@@ -50,7 +50,7 @@ class Report_builder {
   // The text as the notes keep it: the kept document's own, or a copy (see Entry_notes).
   const char* noted(const char* text);
   Text_run noted_offsets(const tinyxml2::XMLElement* offsets);
-  void warn_about(std::size_t trace, Warning_kind kind, std::string message);
+  void warn_about(std::size_t trace, Warning_kind kind, std::string message, std::string cause = {});
 
   const Emulator& source;
   const Emulator& target;

@@ -37,4 +37,12 @@ std::string kept_source_text(Source::Origin origin, const Emulator& source, cons
   return kept + short_label(source) + "; " + fits;
 }
 
+std::string not_for_any_text(const Detection& detection) {
+  const std::size_t best = detection.best.size();
+  const std::string fits = best == 0   ? "no emulator profile fits it"
+                           : best == 1 ? "it looks made for " + short_label(*detection.best.front())
+                                       : "it could be " + names_of(detection.best);
+  return "not a table for any emulator; " + fits;
+}
+
 }  // namespace tabvox

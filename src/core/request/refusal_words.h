@@ -24,4 +24,9 @@ std::string other_console_text(const Emulator& found, const Emulator& target);
 // 2.0.5; the table fits DeSmuME 0.9.11_x64", or "...; the table could be ePSXe 1.9.0, 1.8.0 or 1.7.0".
 std::string kept_source_text(Source::Origin origin, const Emulator& source, const Detection& detection);
 
+// A table read as one for any emulator that has no entry for any: "not a table for any emulator;
+// it looks made for ePSXe 1.7.0", "...; it could be ePSXe 1.9.0, 1.8.0 or 1.7.0" or "...; no
+// emulator profile fits it".
+std::string not_for_any_text(const Detection& detection);
+
 }  // namespace tabvox

@@ -4,6 +4,7 @@
 
 #include <cassert>
 #include <exception>
+#include <map>
 #include <new>
 #include <optional>
 #include <set>
@@ -147,6 +148,24 @@ bool settle_source(const Request& request, Chosen_table::Held* held, Loaded_tabl
   return true;
 }
 
+// A table read as one for any emulator must be one: with no entry based on consoleRAM, it gets a
+// single refusal naming what it looks made for, instead of a failure for every entry. False, with
+// the refusal in `outcome`, for such a table.
+bool reads_as_any(const Request& request, Chosen_table::Held* held, Loaded_table& table, Outcome& outcome) {
+  if (request.source.kind != Source::Kind::any || request.force) return true;
+  std::optional<Detection> worked_out;
+  const Detection& detection = outcome.detection ? *outcome.detection : detection_of(request, held, table, worked_out);
+  bool any_scores = false;
+  for (std::size_t i = 0; i < detection.candidates.size() && i < detection.scores.size(); ++i) {
+    any_scores = any_scores || (is_any_profile(*detection.candidates[i]) && detection.scores[i] > 0);
+  }
+  if (any_scores || detection.entries == 0) return true;
+  outcome.detection = detection;
+  refuse(outcome, Refusal::other_source, Stage::check, not_for_any_text(detection));
+  outcome.offers = offers_of(request, detection, outcome.target, nullptr);
+  return false;
+}
+
 bool same_file(const fs::path& one, const fs::path& other) {
   const auto first = file_system::file_identity(one);
   const auto second = file_system::file_identity(other);
@@ -163,8 +182,8 @@ void save(const Request& request, Loaded_table& table, Outcome& outcome) {
   }
   std::error_code ignored;
   const bool exists = fs::is_regular_file(outcome.output, ignored);
-  if (!request.dry_run && exists && request.may_replace &&
-      !request.may_replace({outcome.output, same_file(outcome.output, outcome.input)})) {
+  // Asked in a dry run too, which says what a real run would do.
+  if (exists && request.may_replace && !request.may_replace({outcome.output, same_file(outcome.output, outcome.input)})) {
     outcome.status = Status::declined;
     return;
   }
@@ -173,7 +192,7 @@ void save(const Request& request, Loaded_table& table, Outcome& outcome) {
   if (!problem.empty()) return fail(outcome, Stage::save, outcome.output, std::move(problem));
   outcome.status = Status::converted;
   outcome.saved = !request.dry_run;
-  outcome.replaced = outcome.saved && exists;
+  outcome.replaced = exists;
 }
 
 bool refreshes(const Request& request) {
@@ -203,6 +222,7 @@ void convert_input(const Request& request, const Input& input, Outcome& outcome)
   assert(!table.converted());
   if (!table.loaded()) return fail(outcome, Stage::load, input.path, table.problem());
   if (refreshes(request) ? !refreshed(request, table, outcome) : !settle_source(request, held, table, outcome)) return;
+  if (!refreshes(request) && !reads_as_any(request, held, table, outcome)) return;
 
   // The detection worked out for the source is the one the refusal of a misfit names.
   Fit_check check{request.force, held != nullptr ? &held->detection : &outcome.detection, candidates_for(request)};
@@ -235,16 +255,34 @@ void convert_guarded(const Request& request, const Input& input, Outcome& outcom
   }
 }
 
+// For each input, the later input whose file its output is, when there is one: converted in turn,
+// it would replace that input before it is read ("a.ct a_converted.ct"). Told apart as files, so
+// that links and letter case hide no pair; an input that is its own output alone is none.
+std::vector<std::optional<std::size_t>> later_inputs_replaced(const Request& request, const std::vector<Outcome>& plan) {
+  std::map<file_system::File_identity, std::size_t> last_reader;  // each input's file, by the last input that reads it
+  for (std::size_t i = 0; i < request.inputs.size(); ++i) {
+    if (const auto identity = file_system::file_identity(request.inputs[i].path)) last_reader[*identity] = i;
+  }
+  std::vector<std::optional<std::size_t>> replaced(plan.size());
+  for (std::size_t i = 0; i < plan.size(); ++i) {
+    const auto identity = plan[i].output.empty() ? std::nullopt : file_system::file_identity(plan[i].output);
+    const auto reader = identity ? last_reader.find(*identity) : last_reader.end();
+    if (reader != last_reader.end() && reader->second > i) replaced[i] = reader->second;
+  }
+  return replaced;
+}
+
 }  // namespace
 
 void run(const Request& request, const std::function<void(Outcome&&)>& take) {
-  // Every input and every output is known before anything is written.
+  // Every input and every output is known before anything is written: an input whose output is
+  // a later input is refused up front, in a dry run as in a real one.
   std::vector<Outcome> plan;
   for (const Input& input : request.inputs) plan.push_back(planned(request, input));
+  const std::vector<std::optional<std::size_t>> replaced_later = later_inputs_replaced(request, plan);
 
   // The files written so far: no input overwrites another's output ("a.ct", "a.cta", also by
-  // way of a folder link), and no input is read after an earlier one replaced it ("a.ct",
-  // "a_converted.ct"). A dry run writes nothing, so it has nothing to guard.
+  // way of a folder link). A dry run writes nothing, so it has nothing to guard.
   std::set<file_system::File_identity> written;
   const auto was_written = [&written](const fs::path& path) {
     const auto identity = file_system::file_identity(path);
@@ -255,10 +293,12 @@ void run(const Request& request, const std::function<void(Outcome&&)>& take) {
     Outcome& outcome = plan[i];
     if (request.output.kind == Output::Kind::derived && file_system::is_system_path(input.path)) {
       fail(outcome, Stage::load, input.path, "not converted: an input under /dev or /proc needs -o OUTPUT");
+    } else if (replaced_later[i]) {
+      fail(outcome, Stage::save, outcome.output,
+           "it is also the input " + path_for_display(request.inputs[*replaced_later[i]].path) +
+               ", given later: it would replace that table before it is read");
     } else if (!outcome.output.empty() && was_written(outcome.output)) {
       fail(outcome, Stage::save, outcome.output, "it was already written for an earlier input");
-    } else if (was_written(input.path)) {
-      fail(outcome, Stage::load, input.path, "not converted: it was replaced by the output of an earlier input");
     } else {
       convert_guarded(request, input, outcome);
     }

@@ -143,10 +143,13 @@ std::string create_beside(file_system::New_file& file, const fs::path& target) {
   return problem;
 }
 
-// Gives an unnamed file a hidden name beside `target`, for the move over it.
+// Gives an unnamed file its name: where nothing is at `target` yet, that name itself, in the one
+// step that puts the whole file in place, so that no moment leaves a file of ours under another
+// name; otherwise a hidden name beside `target`, for the move over it.
 std::string name_beside(file_system::New_file& file, const fs::path& target) {
-  std::string problem;
+  if (file.has_name()) return {};
   bool name_taken = true;
+  std::string problem = file.give_name(target, name_taken);
   for (int tries = 0; !file.has_name() && name_taken && tries < names_tried; ++tries) {
     problem = file.give_name(hidden_name_beside(target), name_taken);
   }

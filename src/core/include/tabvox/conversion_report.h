@@ -115,6 +115,10 @@ struct Warning {
   std::optional<int> line;  // the entry's line; none for what concerns the whole table
   std::string message;
   std::optional<std::uint32_t> record;  // instead of the line, the entry's record in an old binary table
+  // What the warning has in common with the same warning about other entries, worded to follow
+  // "<n> entries" ("lie outside the console's memory (0 to 1FFFFF)"); empty when the message
+  // itself is the same for each entry. Warnings are grouped by kind and cause (warning_groups.h).
+  std::string cause;
 };
 
 struct Report {

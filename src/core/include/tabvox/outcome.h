@@ -53,7 +53,7 @@ struct Outcome {
   // are read from.
   Report report;
   bool saved = false;     // the file at `output` holds the converted table
-  bool replaced = false;  // and a file was there before
+  bool replaced = false;  // a file was at `output` before, and the table replaced it (a dry run: would)
   std::string bytes;      // the converted table, for an output of bytes
 
   // The table was read, so its report and output are worth telling.

@@ -64,8 +64,9 @@ struct Output {
   std::filesystem::path path;
 };
 
-// Asked once a table converted and fits its source, before the file at `output` is replaced;
-// `output_is_input` when that file is the table being converted.
+// Asked once a table converted and fits its source, before the file at `output` is replaced (in
+// a dry run too, which then says what a real run would do); `output_is_input` when that file is
+// the table being converted.
 struct Replace_question {
   std::filesystem::path output;
   bool output_is_input = false;
@@ -85,8 +86,10 @@ struct Request {
 };
 
 // Converts every input in turn, one failure never stopping the others, and hands each outcome to
-// `take` as soon as it is known. No input is read after an earlier one's output replaced it,
-// and no output is written twice.
+// `take` as soon as it is known. Every output is compared with every input before anything is
+// written: an input whose output is the file of a later input is refused, with nothing of it
+// read or written (converted in turn, it would replace that input before it is read), while an
+// input that is its own output is converted in place. No output is written twice.
 void run(const Request& request, const std::function<void(Outcome&&)>& take);
 
 // The outcome of a request of one input.
