@@ -87,7 +87,8 @@ std::size_t Report_builder::take_current() {
 
 void Report_builder::warn_about(std::size_t trace, Warning_kind kind, std::string message) {
   const Entry_place place = place_of(*notes.traces[trace].entry);
-  entry_warnings.emplace_back(trace, Warning{kind, place.line, std::move(message), place.record});
+  Warning& warning = entry_warnings.emplace_back(trace, Warning{kind, place.line, std::move(message), place.record}).second;
+  warning.entry = trace;
 }
 
 void Report_builder::converted(const Entry_outcome& outcome) {

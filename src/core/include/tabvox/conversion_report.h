@@ -115,6 +115,9 @@ struct Warning {
   std::optional<int> line;  // the entry's line; none for what concerns the whole table
   std::string message;
   std::optional<std::uint32_t> record;  // instead of the line, the entry's record in an old binary table
+  // The entry's index in Report::entries, which tells it apart from others on its line (a table
+  // written on one line); none for what concerns the whole table.
+  std::optional<std::size_t> entry;
 };
 
 struct Report {
