@@ -81,7 +81,7 @@ class Detection_test : public Window_fixture {
     QCOMPARE(panel().detection->text(), QStringLiteral("Looks made for ePSXe 1.7.0 (6 of 6 entries)"));
     select(panel().combobox_from, "1");
     QVERIFY(panel().detection->text().contains("ePSXe 2.0.5 fits none"));
-    panel().filename_load->setText(path("none.ct"));
+    panel().filename_load->clear();
     QCOMPARE(panel().detection->text(), QString());
   }
 

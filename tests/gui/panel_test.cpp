@@ -44,28 +44,32 @@ class Panel_test : public Window_fixture {
     QCOMPARE(panel().status->text(), QString());
   }
 
-  // "Any emulator" reads a table of any console back, so every profile is its target, but not itself.
+  // "Any emulator" reads a table of any console back, so every profile is its target, and "Any
+  // emulator" too, which refreshes the table. A PlayStation source is given today's Duckstation
+  // (exported RAM) when no target is chosen.
   void target_list_holds_the_source_console_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QStringList>("targets");
-    QTest::newRow("ePSXe 2.0.5") << "1" << (psx_sids() << any);
-    QTest::newRow("Duckstation") << "12" << (psx_sids() << any);
-    QTest::newRow("pcsx Ver1") << "16" << (psx_sids() << any);
-    QTest::newRow("Duckstation RAM") << "19" << (psx_sids() << any);
-    QTest::newRow("DeSmuME") << "17" << (sids(17, 18) << any);
-    QTest::newRow("melonDS") << "18" << (sids(17, 18) << any);
-    QTest::newRow("Any emulator") << any << sids(1, 19);
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("ePSXe 2.0.5") << "1" << (psx_sids() << any) << "19";
+    QTest::newRow("Duckstation") << "12" << (psx_sids() << any) << "19";
+    QTest::newRow("pcsx Ver1") << "16" << (psx_sids() << any) << "19";
+    QTest::newRow("Duckstation RAM") << "19" << (psx_sids() << any) << "19";
+    QTest::newRow("DeSmuME") << "17" << (sids(17, 18) << any) << "";
+    QTest::newRow("melonDS") << "18" << (sids(17, 18) << any) << "";
+    QTest::newRow("Any emulator") << any << (sids(1, 19) << any) << any;
   }
   void target_list_holds_the_source_console() {
     QFETCH(QString, source);
     QFETCH(QStringList, targets);
+    QFETCH(QString, chosen);
     // Start from the other console, with a target the new list does not hold, so a stale list
     // or a stale choice would show.
     select(panel().combobox_from, is_nds(source) ? "1" : "18");
     select(panel().combobox_to, source == any ? any : is_nds(source) ? "1" : "18");
     select(panel().combobox_from, source);
     QCOMPARE(item_ids(panel().combobox_to), targets);
-    QCOMPARE(panel().combobox_to->currentIndex(), -1);
+    QCOMPARE(panel().combobox_to->currentData().toString(), chosen);
   }
 
   void chooser_shows_for_static_targets_data() {
@@ -97,7 +101,7 @@ class Panel_test : public Window_fixture {
     QTest::newRow("other console") << "1" << "17" << (sids(17, 18) << any) << "";
     // "Any emulator" is offered for every console.
     QTest::newRow("Any emulator, other console") << any << "17" << (sids(17, 18) << any) << any;
-    QTest::newRow("Any emulator as the source") << "12" << any << sids(1, 19) << "12";
+    QTest::newRow("Any emulator as the source") << "12" << any << (sids(1, 19) << any) << "12";
   }
   void source_change_keeps_a_target_of_its_console() {
     QFETCH(QString, target);
@@ -125,7 +129,8 @@ class Panel_test : public Window_fixture {
 
   void info_box_explains_the_checked_style() {
     choose("1", "1");
-    const QStringList static_lines = {"Emulator static Addresses"};
+    const QStringList static_lines = {"Emulator static Addresses",
+                                      "Each entry gets one fixed address in the emulator's memory"};
     const QStringList relative_lines = {"Addresses are actual", "Console Memory Offsets"};
     QTest::mouseClick(panel().radio_static, Qt::LeftButton);
     QCOMPARE(lines_of(panel().info), static_lines);
