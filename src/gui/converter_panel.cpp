@@ -218,7 +218,7 @@ QString several_tables_line(const Converter_panel& panel, const QStringList& pat
   one_fit = one_fit && common != nullptr;
   if (may_choose_source && one_fit && panel.combobox_from->currentIndex() < 0) preselect_source(panel, common);
   QString line = QStringLiteral("%1 tables").arg(paths.size());
-  if (one_fit) line += QStringLiteral(", all looking made for %1").arg(short_label(common));
+  if (one_fit && problems.isEmpty()) line += QStringLiteral(", all looking made for %1").arg(short_label(common));
   if (!tell_problems || problems.isEmpty()) return line;
   line += QStringLiteral("; ") + problems.front();
   if (problems.size() > 1) line += QStringLiteral(" (and %1 more)").arg(problems.size() - 1);

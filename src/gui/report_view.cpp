@@ -1,6 +1,7 @@
 #include "report_view.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -100,6 +102,7 @@ Report_view::Report_view(QWidget* parent, std::shared_ptr<const tabvox::Outcome>
   listing_layout->setContentsMargins(0, 0, 0, 0);
   listing_layout->addWidget(make_filter());
   listing_layout->addWidget(make_entries(), 1);
+  connect_sorting();
   split->addWidget(listing);
   split->setStretchFactor(split->count() - 1, 1);
   if (split->count() > 1) split->setSizes({warnings_height, preferred_size.height()});
@@ -180,8 +183,36 @@ QWidget* Report_view::make_filter() {
           [this] { model->set_filter(static_cast<Filter>(filter->currentData().toInt())); });
   layout->addWidget(label);
   layout->addWidget(filter);
+  // The header sorts with the mouse; these with the keyboard.
+  auto* sort_label = new QLabel(QStringLiteral("Sort &by:"), row);
+  sort_by = new QComboBox(row);
+  sort_by->setObjectName(QStringLiteral("sort_by"));
+  for (int column = 0; column < Report_model::column_count; ++column) {
+    sort_by->addItem(model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+  }
+  sort_label->setBuddy(sort_by);
+  descending = new QCheckBox(QStringLiteral("&Descending"), row);
+  layout->addSpacing(12);
+  layout->addWidget(sort_label);
+  layout->addWidget(sort_by);
+  layout->addWidget(descending);
   layout->addStretch(1);
   return row;
+}
+
+// The sort chosen above the entries and the one their header shows are the same.
+void Report_view::connect_sorting() {
+  const auto sort = [this] {
+    entries->sortByColumn(sort_by->currentIndex(), descending->isChecked() ? Qt::DescendingOrder : Qt::AscendingOrder);
+  };
+  connect(sort_by, &QComboBox::currentIndexChanged, this, sort);
+  connect(descending, &QCheckBox::toggled, this, sort);
+  connect(entries->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this](int column, Qt::SortOrder order) {
+    const QSignalBlocker quiet_column(sort_by);
+    const QSignalBlocker quiet_order(descending);
+    sort_by->setCurrentIndex(column);
+    descending->setChecked(order == Qt::DescendingOrder);
+  });
 }
 
 // Rows of one height and columns of set widths: a view that measured its contents would read

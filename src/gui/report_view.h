@@ -6,13 +6,15 @@
 
 #include "tabvox/outcome.h"
 
+class QCheckBox;
 class QComboBox;
 class QTableView;
 class Report_model;
 
 // The report of one table in a window of its own, which can be resized: the outcome, the warnings
 // about the whole table (that it does not fit its source first), then every entry in sortable
-// columns with a filter by status. "Copy" puts the report's text on the clipboard (Ctrl+C in the
+// columns with a filter by status, sorted by a click on a column's header or by the keyboard's
+// "Sort by". "Copy" puts the report's text on the clipboard (Ctrl+C in the
 // entries copies the rows selected); "Save Report…" writes it as text or JSON, as the command
 // line's --report does. The texts are made only when asked for.
 class Report_view : public QDialog {
@@ -27,12 +29,15 @@ class Report_view : public QDialog {
   QWidget* make_filter();
   QWidget* make_entries();
   QWidget* make_buttons();
+  void connect_sorting();
   void copy_report();
   void save_report();
 
   std::shared_ptr<const tabvox::Outcome> outcome;
   Report_model* model;
   QComboBox* filter;
+  QComboBox* sort_by;
+  QCheckBox* descending;
   QTableView* entries;
   int warnings_height = 0;
 };
