@@ -130,6 +130,9 @@ Main_window::Main_window(QWidget* form) : form(form), panel_(find_panel(form, &t
   connect_convert();
 }
 
+// The form goes first: losing the focus as it goes, a path box still tells the tables it names.
+Main_window::~Main_window() { delete form; }
+
 // The button and Enter in either path box hand the panel's choices to the Convert command.
 void Main_window::connect_convert() {
   connect(panel_.convert, &QPushButton::clicked, this, &Main_window::convert);

@@ -15,6 +15,7 @@ class Main_window : public QWidget {
 
  public:
   explicit Main_window(QWidget* form);
+  ~Main_window() override;
   const Converter_panel& panel() const { return panel_; }
   // Puts `paths` in the input box, as choosing them does; the line under it tells what is wrong.
   void choose_tables(const QStringList& paths);
