@@ -7,9 +7,11 @@
 #include "door_run.h"
 #include "globals.h"
 #include "message_box.h"
+#include "table_conversion.h"
 #include "tabvox/outcome_text.h"
 #include "tabvox/path_text.h"
 #include "tabvox/report_text.h"
+#include "tabvox/request.h"
 #include "window_fixture.h"
 #include "window_profiles.h"
 
@@ -493,12 +495,15 @@ class Convert_test : public Window_fixture {
   }
 
   // "Any emulator" stands for the any-profile of the other picker's console, both ways.
+  // "Any emulator" to "Any emulator" refreshes a table for any emulator: the door says what
+  // became of it, and the window says the same.
   void any_emulator_converts_both_ways_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("noted");  // the success text says to tick the finder entry first
     QTest::newRow("to Any emulator") << "1" << "0" << true;
     QTest::newRow("back from Any emulator") << "0" << "12" << false;
+    QTest::newRow("Any emulator to Any emulator") << "0" << "0" << true;
   }
   void any_emulator_converts_both_ways() {
     QFETCH(QString, source);
@@ -515,18 +520,28 @@ class Convert_test : public Window_fixture {
       QVERIFY(QFile::rename(path("for_any.ct"), input()));
     }
     QFile::remove(path("out.ct"));
+    QFile::remove(path("expected.ct"));
     choose(source, target);
     QVERIFY(!panel().radio_static->isVisible());
     panel().filename_load->setText(input());
     panel().filename_save->setText(path("out.ct"));
     press_convert();
+
+    tabvox::Request door;
+    door.profiles = &window_profiles();
+    door.inputs = {{core_path(input())}};
+    door.source = source == "0" ? tabvox::Source::any() : tabvox::Source::of(emulator_list[0]);
+    door.target = target == "0" ? tabvox::Target::any() : tabvox::Target::of(emulator_list[11]);
+    door.output = {tabvox::Output::Kind::path, core_path(path("expected.ct"))};
+    const tabvox::Outcome expected = tabvox::run_one(door);
+    QVERIFY(expected.status == tabvox::Status::converted || expected.status == tabvox::Status::needs_nothing);
+    if (expected.status == tabvox::Status::needs_nothing) {
+      QCOMPARE(only_message(), outcome_words(expected, true).text);
+      QVERIFY(!QFile::exists(path("out.ct")));
+      return;
+    }
     QVERIFY2(only_message().startsWith(saved_to), qPrintable(only_message()));
     QCOMPARE(only_message().split(u'\n').value(3) == QLatin1String(tabvox::any_success_note), noted);
-
-    QVERIFY(tabvox::testing::convert_path({source == "0" ? any : emulator_list[0], target == "0" ? any : emulator_list[11],
-                                           RELATIVE},
-                                          core_path(input()), core_path(path("expected.ct")))
-                .saved);
     QCOMPARE(read_file(path("out.ct")), read_file(path("expected.ct")));
   }
 
