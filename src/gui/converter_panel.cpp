@@ -9,6 +9,7 @@
 
 #include "globals.h"
 #include "modal_window.h"
+#include "output_box.h"
 #include "profile_label.h"
 #include "remembered_choices.h"
 #include "table_conversion.h"
@@ -25,9 +26,6 @@ const std::string save_confirm = "save";
 
 // The path the save dialog last put into "filename_save", which it asked about replacing.
 const char* const confirmed_path = "confirmed_path";
-// The input "filename_save" was given for; none while no input was chosen since.
-const char* const named_for = "named_for";
-
 // Set on the source picker while a profiles file is read again: the target chosen stays as it was.
 const char* const keeping_target = "keeping_target";
 
@@ -306,34 +304,6 @@ Convert_request panel_request(const Converter_panel& panel) {
       .save_file = save_file,
       .save_confirmed = !save_file.isEmpty() && save_file == panel.filename_save->property(confirmed_path).toString(),
   };
-}
-
-void note_output_named(const Converter_panel& panel) {
-  panel.filename_save->setProperty(named_for, panel.filename_load->text());
-}
-
-void follow_input(const Converter_panel& panel) {
-  QLineEdit* save = panel.filename_save;
-  const QString input = panel.filename_load->text();
-  const QStringList tables = tables_in(input);
-  const bool several = tables.size() > 1;
-  save->setEnabled(!several);
-  panel.browse_2->setEnabled(!several);
-  if (several) {
-    save->setPlaceholderText(QStringLiteral("Each beside its table, as its name_converted.ct"));
-  } else if (tables.isEmpty()) {
-    save->setPlaceholderText(QStringLiteral("Beside the input when left empty"));
-  } else {
-    save->setPlaceholderText(QStringLiteral("Beside it, as %1").arg(QFileInfo(derived_save_path(tables.front())).fileName()));
-  }
-  if (save->text().isEmpty()) return;
-  const QString owner = save->property(named_for).toString();
-  // A name given before any input was chosen is this input's.
-  if (owner.isEmpty() && !several) return note_output_named(panel);
-  if (owner != input || several) {
-    save->clear();
-    save->setProperty(named_for, QVariant());
-  }
 }
 
 // The info box explains the style chosen; the buttons' tooltips explain both.

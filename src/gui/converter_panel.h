@@ -50,13 +50,6 @@ Convert_request panel_request(const Converter_panel& panel);
 // Selects `source` in the source picker, as a choice by hand does, and says the user chose it.
 void choose_source(const Converter_panel& panel, const Emulator* source);
 
-// "Save as" follows the input: a name given for another input gives way to the derived one,
-// and several inputs are each saved under their derived name. Called when an input was chosen
-// and before a conversion, since a path typed into the box is taken only when the typing ends.
-void follow_input(const Converter_panel& panel);
-
-// Notes that the name in "Save as" was given for the input chosen now.
-void note_output_named(const Converter_panel& panel);
 
 // Hides the output-style chooser, fills the source picker, connects the panel's own handlers and
 // restores the choices remembered from the last run.

@@ -17,6 +17,7 @@
 #include "globals.h"
 #include "message_box.h"
 #include "modal_window.h"
+#include "output_box.h"
 #include "profiles_menu.h"
 #include "table_list.h"
 #include "window_profiles.h"

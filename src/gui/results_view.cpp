@@ -140,8 +140,10 @@ void Results_view::show_counts() {
 // The current row's own answers: the profiles a refused table fits, converting it anyway, its
 // report and its folder.
 void Results_view::offer_for_current() {
+  // The button clicked may be among them: it goes once its click is done.
   while (QLayoutItem* item = offers->takeAt(0)) {
-    delete item->widget();
+    item->widget()->hide();
+    item->widget()->deleteLater();
     delete item;
   }
   const tabvox::Outcome* outcome = current();
