@@ -12,11 +12,11 @@ class QTableView;
 class Report_model;
 
 // The report of one table in a window of its own, which can be resized: the outcome, the warnings
-// about the whole table (that it does not fit its source first), then every entry in sortable
-// columns with a filter by status, sorted by a click on a column's header or by the keyboard's
-// "Sort by". "Copy" puts the report's text on the clipboard (Ctrl+C in the
-// entries copies the rows selected); "Save Report…" writes it as text or JSON, as the command
-// line's --report does. The texts are made only when asked for.
+// about the whole table (that it does not fit its source first), then every entry in columns
+// with a filter by status, sorted by a click on a column's header or by "Sort by" from the
+// keyboard. "Copy" puts the report's text on the clipboard (Ctrl+C in the entries copies the rows
+// selected); "Save Report…" writes it as text or JSON, as the command line's --report does. The
+// texts are made only when asked for.
 class Report_view : public QDialog {
   Q_OBJECT
 
