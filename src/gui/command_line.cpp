@@ -4,8 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -19,26 +17,22 @@ void name_the_program() {
 Command_line::Command_line() : help(parser.addHelpOption()), version(parser.addVersionOption()) {
   parser.setApplicationDescription(
       QStringLiteral("Rewrites a cheat table made for one emulator build so that it works in another."));
-  parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The cheat table (.ct) to convert."),
-                               QStringLiteral("[FILE]"));
+  parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The cheat tables (.ct) to convert."),
+                               QStringLiteral("[FILE...]"));
 }
 
 bool Command_line::only_prints(int argc, char* argv[]) {
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  parser.parse(arguments);  // a wrong argument is told by table_to_open
+  parser.parse(arguments);  // a wrong argument is told by tables_to_open
   return parser.isSet(help) || parser.isSet(version);
 }
 
 // A relative path is taken from the working folder the program was started in.
-QString Command_line::table_to_open(const QStringList& arguments) {
+QStringList Command_line::tables_to_open(const QStringList& arguments) {
   name_the_program();
   parser.process(arguments);
-  const QStringList files = parser.positionalArguments();
-  if (files.size() > 1) {
-    std::fprintf(stderr, "tabvox: opens one table at a time, and %lld were given\n",
-                 static_cast<long long>(files.size()));
-    std::exit(EXIT_FAILURE);
-  }
-  return files.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(files.front()).absoluteFilePath());
+  QStringList tables;
+  for (const QString& named : parser.positionalArguments()) tables << QDir::cleanPath(QFileInfo(named).absoluteFilePath());
+  return tables;
 }

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-// The window's command line: `tabvox [FILE]`, --help and --version.
+// The window's command line: `tabvox [FILE...]`, --help and --version.
 class Command_line {
  public:
   Command_line();
@@ -15,9 +15,9 @@ class Command_line {
   bool only_prints(int argc, char* argv[]);
 
   // Reads `arguments` (the program's name first, as QCoreApplication::arguments() gives them).
-  // Prints and exits for --help, --version and a wrong argument; otherwise returns the whole path
-  // of the table named, or an empty text. A core application must exist.
-  QString table_to_open(const QStringList& arguments);
+  // Prints and exits for --help, --version and a wrong argument; otherwise returns the whole paths
+  // of the tables named, if any. A core application must exist.
+  QStringList tables_to_open(const QStringList& arguments);
 
  private:
   QCommandLineParser parser;

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QString>
+#include <QStringList>
 
 #include "tabvox/request.h"
 
@@ -12,7 +13,7 @@ struct Convert_request {
   std::optional<tabvox::Target> target;
   bool style_needed = false;  // the target takes either output style, so one must be chosen
   std::optional<MODE> mode;   // the chosen output style, if any
-  QString load_file;          // the table to convert
-  QString save_file;          // where to save it, relative to the input's folder; empty: the derived name
+  QStringList tables;         // the tables to convert: several are each saved under their derived name
+  QString save_file;          // where to save one table, relative to its folder; empty: the derived name
   bool save_confirmed = false;  // save_file was picked in the save dialog, which asked before replacing it
 };

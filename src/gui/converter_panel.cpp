@@ -9,9 +9,11 @@
 
 #include "globals.h"
 #include "modal_window.h"
+#include "output_box.h"
 #include "profile_label.h"
 #include "remembered_choices.h"
 #include "table_conversion.h"
+#include "table_list.h"
 #include "tabvox/outcome_text.h"
 #include "window_profiles.h"
 
@@ -24,6 +26,11 @@ const std::string save_confirm = "save";
 
 // The path the save dialog last put into "filename_save", which it asked about replacing.
 const char* const confirmed_path = "confirmed_path";
+// Set on the source picker while a profiles file is read again: the target chosen stays as it was.
+const char* const keeping_target = "keeping_target";
+
+// For a PlayStation source with no target yet: today's Duckstation, which exports RAM.
+const QString default_psx_target = QStringLiteral("duckstation-ram");
 
 // What the "Any emulator" item of a picker holds: the id of the any-profiles, one per console.
 const QString any_item = QString::number(tabvox::any_id);
@@ -141,13 +148,13 @@ void update_chooser(const Converter_panel& panel) {
 
 // The target picker offers every profile of the source's console, the source included, and "Any
 // emulator" of that console. "Any emulator" as the source reads a table of any console back into
-// one emulator, so then every profile is offered, and "Any emulator" is not. The chosen target
-// stays when it is offered again.
+// one emulator, so then every profile is offered, and "Any emulator" again, which refreshes the
+// table's finder of console memory. The chosen target stays when it is offered again.
 void rebuild_target_list(const Converter_panel& panel) {
   if (panel.combobox_from->currentIndex() < 0) return;
   const QString target = panel.combobox_to->currentData().toString();
   if (any_chosen(panel.combobox_from)) {
-    fill_picker(panel.combobox_to, every_profile, false);
+    fill_picker(panel.combobox_to, every_profile, true);
   } else {
     const Emulator* source = selected_profile(panel.combobox_from);
     fill_picker(panel.combobox_to, [source](const Emulator* p) { return p->same_console(*source); }, true);
@@ -157,6 +164,12 @@ void rebuild_target_list(const Converter_panel& panel) {
     select_item(panel.combobox_to, target);
   }
   update_chooser(panel);
+}
+
+void offer_default_target(const Converter_panel& panel) {
+  if (panel.combobox_to->currentIndex() >= 0 || panel.combobox_from->property(keeping_target).toBool()) return;
+  const Emulator* source = selected_profile(panel.combobox_from);
+  if (source != nullptr && source->get_console_name() == "PSX") select_key(panel.combobox_to, default_psx_target);
 }
 
 // All three are read before any is applied: applying the source clears the remembered target.
@@ -169,18 +182,57 @@ void restore_choices(const Converter_panel& panel) {
   if (style) (*style == RELATIVE ? panel.radio_relative : panel.radio_static)->setChecked(true);
 }
 
-// Says which profile the table looks made for; a new table chooses the source when none is
-// chosen yet and one profile fits best.
-void update_guess(const Converter_panel& panel, bool may_choose_source) {
-  const std::optional<tabvox::Table_detection> found = panel.table->detection(panel.filename_load->text());
-  if (!found) return panel.detection->clear();
-  if (may_choose_source && found->only_fit != nullptr && panel.combobox_from->currentIndex() < 0) {
-    // which says it again, for the new source
-    select_source_as(panel.combobox_from, Origin::preselected, [&] { select_profile(panel.combobox_from, found->only_fit); });
-    return;
+void preselect_source(const Converter_panel& panel, const Emulator* source) {
+  select_source_as(panel.combobox_from, Origin::preselected, [&] { select_profile(panel.combobox_from, source); });
+}
+
+// One table: which profile it looks made for, or why it cannot be read.
+QString one_table_line(const Converter_panel& panel, const QString& path, bool may_choose_source, bool tell_problems) {
+  const tabvox::Table_detection found = panel.tables->at(path).detection(path);
+  if (found.problem) return tell_problems ? early_word(*found.problem) : QString();
+  if (may_choose_source && found.only_fit != nullptr && panel.combobox_from->currentIndex() < 0) {
+    preselect_source(panel, found.only_fit);  // which tells it again, for the new source
+    return panel.detection->text();
   }
   const std::optional<tabvox::Source> source = chosen_source(panel);
-  panel.detection->setText(QString::fromStdString(tabvox::detection_line(found->detection, source.value_or(tabvox::Source::detected()))));
+  return QString::fromStdString(tabvox::detection_line(found.detection, source.value_or(tabvox::Source::detected())));
+}
+
+// Several tables: how many, the profile they all fit when they do, and those that cannot be read.
+QString several_tables_line(const Converter_panel& panel, const QStringList& paths, bool may_choose_source,
+                            bool tell_problems) {
+  QStringList problems;
+  Emulator* common = nullptr;
+  bool one_fit = true;
+  for (const QString& path : paths) {
+    const tabvox::Table_detection found = panel.tables->at(path).detection(path);
+    if (found.problem) {
+      problems << early_word(*found.problem);
+    } else {
+      one_fit = one_fit && found.only_fit != nullptr && (common == nullptr || common == found.only_fit);
+      common = found.only_fit;
+    }
+  }
+  one_fit = one_fit && common != nullptr;
+  if (may_choose_source && one_fit && panel.combobox_from->currentIndex() < 0) preselect_source(panel, common);
+  QString line = QStringLiteral("%1 tables").arg(paths.size());
+  if (one_fit && problems.isEmpty()) line += QStringLiteral(", all looking made for %1").arg(short_label(common));
+  if (!tell_problems || problems.isEmpty()) return line;
+  line += QStringLiteral("; ") + problems.front();
+  if (problems.size() > 1) line += QStringLiteral(" (and %1 more)").arg(problems.size() - 1);
+  return line;
+}
+
+// Says under the box what the tables look made for, or why one cannot be read, in the words a
+// conversion would use; a new table chooses the source when none is chosen yet and one profile
+// fits best. A path being typed names no file yet: what is wrong with it waits until the typing ends.
+void update_guess(const Converter_panel& panel, bool may_choose_source, bool tell_problems = true) {
+  const QStringList paths = tables_in(panel.filename_load->text());
+  panel.tables->keep_only(paths);
+  if (paths.isEmpty()) return panel.detection->clear();
+  panel.detection->setText(paths.size() == 1
+                               ? one_table_line(panel, paths.front(), may_choose_source, tell_problems)
+                               : several_tables_line(panel, paths, may_choose_source, tell_problems));
 }
 
 void start_in(QFileDialog* dialog, const QString& folder, const QString& name) {
@@ -195,11 +247,12 @@ void browse_for_input(const Converter_panel& panel) {
 
 // Saving starts from the output named so far, else beside the input under the derived name.
 void browse_for_output(const Converter_panel& panel) {
-  const QString input = panel.filename_load->text();
+  const QString input = tables_in(panel.filename_load->text()).value(0);
   const QString named = panel.filename_save->text();
   const QString output = named.isEmpty() ? QString() : beside_input(named, input);
   Table_file_dialog* dialog = showLoadFileWindow(save_title, save_confirm, panel.filename_save, false);
   dialog->set_input(input);
+  QObject::connect(dialog, &QFileDialog::fileSelected, panel.filename_save, [panel] { note_output_named(panel); });
   if (!output.isEmpty()) {
     start_in(dialog, QFileInfo(output).absolutePath(), QFileInfo(output).fileName());
   } else if (!input.isEmpty()) {
@@ -247,10 +300,26 @@ Convert_request panel_request(const Converter_panel& panel) {
       // The chooser is shown only for static-address targets; the others are always written relative.
       .style_needed = !panel.radio_static->isHidden(),
       .mode = chosen_style(panel),
-      .load_file = panel.filename_load->text(),
+      .tables = tables_in(panel.filename_load->text()),
       .save_file = save_file,
       .save_confirmed = !save_file.isEmpty() && save_file == panel.filename_save->property(confirmed_path).toString(),
   };
+}
+
+// The info box explains the style chosen; the buttons' tooltips explain both.
+void explain_styles(const Converter_panel& panel) {
+  const QString fixed = QStringLiteral("Each entry gets one fixed address in the emulator's memory");
+  const QString pointer = QStringLiteral("Each entry goes through the emulator's pointer to console memory");
+  for (QWidget* widget : std::initializer_list<QWidget*>{panel.radio_static, panel.label_static}) widget->setToolTip(fixed);
+  for (QWidget* widget : std::initializer_list<QWidget*>{panel.radio_relative, panel.label_relative}) {
+    widget->setToolTip(pointer);
+  }
+  // Switching styles reports the unchecked button first, so the checked one writes last.
+  QObject::connect(panel.radio_static, &QRadioButton::toggled, panel.info,
+                   [info = panel.info, fixed] { show_info(info, {QStringLiteral("Emulator static Addresses"), fixed}); });
+  QObject::connect(panel.radio_relative, &QRadioButton::toggled, panel.info, [info = panel.info] {
+    show_info(info, {QStringLiteral("Addresses are actual"), QStringLiteral("Console Memory Offsets")});
+  });
 }
 
 void wire_panel(const Converter_panel& panel) {
@@ -259,12 +328,7 @@ void wire_panel(const Converter_panel& panel) {
   fill_picker(panel.combobox_to, no_profile, false);
   new Caption_click(panel.label_static, panel.radio_static);
   new Caption_click(panel.label_relative, panel.radio_relative);
-  // Switching styles reports the unchecked button first, so the checked one writes last.
-  QObject::connect(panel.radio_static, &QRadioButton::toggled, panel.info,
-                   [info = panel.info] { show_info(info, {QStringLiteral("Emulator static Addresses")}); });
-  QObject::connect(panel.radio_relative, &QRadioButton::toggled, panel.info, [info = panel.info] {
-    show_info(info, {QStringLiteral("Addresses are actual"), QStringLiteral("Console Memory Offsets")});
-  });
+  explain_styles(panel);
   for (QRadioButton* style : {panel.radio_static, panel.radio_relative}) {
     QObject::connect(style, &QRadioButton::toggled, panel.info,
                      [panel] { remember(Choice::style, style_key(chosen_style(panel))); });
@@ -272,10 +336,23 @@ void wire_panel(const Converter_panel& panel) {
   QObject::connect(panel.combobox_from, &QComboBox::currentIndexChanged, panel.combobox_to, [panel] {
     note_source_origin(panel.combobox_from);
     rebuild_target_list(panel);
+    offer_default_target(panel);
     update_guess(panel, false);
   });
-  QObject::connect(panel.filename_load, &QLineEdit::textChanged, panel.detection,
-                   [panel] { update_guess(panel, true); });
+  // A path set by a dialog, a drop or the command line is chosen at once; one typed, when the
+  // typing ends.
+  QObject::connect(panel.filename_load, &QLineEdit::textChanged, panel.detection, [panel] {
+    const bool typed = panel.filename_load->isModified();
+    if (!typed) follow_input(panel);
+    update_guess(panel, true, !typed);
+  });
+  QObject::connect(panel.filename_load, &QLineEdit::editingFinished, panel.detection, [panel] {
+    if (!panel.filename_load->isModified()) return;
+    panel.filename_load->setModified(false);
+    follow_input(panel);
+    update_guess(panel, true);
+  });
+  QObject::connect(panel.filename_save, &QLineEdit::textEdited, panel.filename_save, [panel] { note_output_named(panel); });
   QObject::connect(panel.combobox_to, &QComboBox::currentIndexChanged, panel.info, [panel] { update_chooser(panel); });
   QObject::connect(panel.browse_1, &QPushButton::clicked, panel.filename_load, [panel] { browse_for_input(panel); });
   QObject::connect(panel.browse_2, &QPushButton::clicked, panel.filename_save, [panel] { browse_for_output(panel); });
@@ -286,13 +363,15 @@ void wire_panel(const Converter_panel& panel) {
 QString reload_profiles(const Converter_panel& panel) {
   const QString source = chosen_key(panel.combobox_from);
   const QString target = chosen_key(panel.combobox_to);
-  panel.table->forget();
+  panel.tables->forget();
   const Origin origin = origin_of(panel.combobox_from);
   const QString refused = load_profiles();
   fill_picker(panel.combobox_from, every_profile, true);
   fill_picker(panel.combobox_to, no_profile, false);
   set_chooser_visible(panel, false);
+  panel.combobox_from->setProperty(keeping_target, true);
   select_source_as(panel.combobox_from, origin, [&] { select_key(panel.combobox_from, source); });
+  panel.combobox_from->setProperty(keeping_target, QVariant());
   select_key(panel.combobox_to, target);
   remember_pickers(panel);
   return refused;
@@ -302,11 +381,13 @@ Table_file_dialog* showLoadFileWindow(const std::string& title, const std::strin
                                       bool must_exist) {
   auto* dialog = new Table_file_dialog(edit_box->window(), QString::fromStdString(title),
                                        QString::fromStdString(confirm), must_exist);
-  QObject::connect(dialog, &QFileDialog::fileSelected, edit_box, [edit_box, must_exist](const QString& path) {
-    if (path.isEmpty()) return;
-    edit_box->setText(QDir::fromNativeSeparators(path));
+  QObject::connect(dialog, &QFileDialog::filesSelected, edit_box, [edit_box, must_exist](const QStringList& paths) {
+    if (paths.isEmpty()) return;
+    QStringList chosen;
+    for (const QString& path : paths) chosen << QDir::fromNativeSeparators(path);
+    edit_box->setText(text_naming(chosen));
     if (!must_exist) edit_box->setProperty(confirmed_path, edit_box->text());
-    remember(must_exist ? Choice::open_folder : Choice::save_folder, QFileInfo(path).absolutePath());
+    remember(must_exist ? Choice::open_folder : Choice::save_folder, QFileInfo(paths.front()).absolutePath());
   });
   openWindowWithFocus(dialog);
   return dialog;

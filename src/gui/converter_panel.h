@@ -33,7 +33,7 @@ struct Converter_panel {
   QPushButton* browse_2;
   QPushButton* convert;
   QLabel* status;  // one short line on what the window did not take
-  Kept_table* table;  // the table in filename_load, read once for its detection and its conversion
+  Kept_tables* tables;  // the tables in filename_load, each read once for its detection and its conversion
 };
 
 // The profile of `emulator_list` a picker has selected; nullptr when nothing is, or "Any emulator".
@@ -50,6 +50,7 @@ Convert_request panel_request(const Converter_panel& panel);
 // Selects `source` in the source picker, as a choice by hand does, and says the user chose it.
 void choose_source(const Converter_panel& panel, const Emulator* source);
 
+
 // Hides the output-style chooser, fills the source picker, connects the panel's own handlers and
 // restores the choices remembered from the last run.
 void wire_panel(const Converter_panel& panel);
@@ -59,7 +60,7 @@ void wire_panel(const Converter_panel& panel);
 // was wrong with the file, or an empty text.
 QString reload_profiles(const Converter_panel& panel);
 
-// Opens a file dialog whose chosen path goes into `edit_box`; `must_exist` for opening a table,
-// not for naming one to save. Returns the dialog, already shown.
+// Opens a file dialog whose chosen path goes into `edit_box`; `must_exist` for opening tables (one
+// or several), not for naming one to save. Returns the dialog, already shown.
 Table_file_dialog* showLoadFileWindow(const std::string& title, const std::string& confirm, QLineEdit* edit_box,
                                       bool must_exist);

@@ -6,19 +6,13 @@
 
 namespace {
 
-std::function<void(const QUrl&)>& opener() {
-  static std::function<void(const QUrl&)> current;
+std::function<bool(const QUrl&)>& opener() {
+  static std::function<bool(const QUrl&)> current;
   return current;
 }
 
 }  // namespace
 
-void open_on_desktop(const QUrl& url) {
-  if (opener()) {
-    opener()(url);
-  } else {
-    QDesktopServices::openUrl(url);
-  }
-}
+bool open_on_desktop(const QUrl& url) { return opener() ? opener()(url) : QDesktopServices::openUrl(url); }
 
-void set_desktop_opener(std::function<void(const QUrl&)> replacement) { opener() = std::move(replacement); }
+void set_desktop_opener(std::function<bool(const QUrl&)> replacement) { opener() = std::move(replacement); }

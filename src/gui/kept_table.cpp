@@ -2,23 +2,14 @@
 
 #include <QFileInfo>
 
-#include "tabvox/path_text.h"
+#include "table_conversion.h"
 #include "window_profiles.h"
 
-namespace {
-
-std::filesystem::path file_path_of(const QString& path) { return tabvox::path_from_text(path.toStdString()); }
-
-}  // namespace
-
-std::optional<tabvox::Table_detection> Kept_table::detection(const QString& path) {
-  if (!QFileInfo(path).isFile()) return std::nullopt;
+tabvox::Table_detection Kept_table::detection(const QString& path) {
   keep(path);
   // A conversion rewrote the addresses the detection reads.
   if (table->converted()) load(path);
-  tabvox::Table_detection found = tabvox::detect({file_path_of(path), &*table}, window_profiles());
-  if (found.problem) return std::nullopt;
-  return found;
+  return tabvox::detect({file_path_of(path), &*table}, window_profiles());
 }
 
 tabvox::Input Kept_table::for_conversion(const QString& path) {
@@ -29,7 +20,7 @@ tabvox::Input Kept_table::for_conversion(const QString& path) {
 
 void Kept_table::keep(const QString& path) {
   const QFileInfo file(path);
-  const Stamp now{file.size(), file.lastModified()};
+  const Stamp now{file.exists() ? file.size() : -1, file.lastModified()};
   if (!table || path != this->path || now != stamp) {
     load(path);
     stamp = now;
@@ -39,4 +30,8 @@ void Kept_table::keep(const QString& path) {
 void Kept_table::load(const QString& path) {
   table = tabvox::Chosen_table::from_file(file_path_of(path));
   this->path = path;
+}
+
+void Kept_tables::keep_only(const QStringList& paths) {
+  std::erase_if(tables, [&paths](const auto& kept) { return !paths.contains(kept.first); });
 }

@@ -14,15 +14,15 @@ int main(int argc, char* argv[]) {
   Command_line command_line;
   if (command_line.only_prints(argc, argv)) {
     const QCoreApplication printer(argc, argv);
-    command_line.table_to_open(QCoreApplication::arguments());  // prints and exits
+    command_line.tables_to_open(QCoreApplication::arguments());  // prints and exits
   }
   QApplication application(argc, argv);  // takes Qt's own arguments (-platform, -style) out first
-  const QString table = command_line.table_to_open(QCoreApplication::arguments());
+  const QStringList tables = command_line.tables_to_open(QCoreApplication::arguments());
   application.setWindowIcon(application_icon());
   int status = 0;
   try {
     RESOURCE_FOLDER = find_resource_folder();
-    const std::unique_ptr<Main_window> window = start_main_window(table);
+    const std::unique_ptr<Main_window> window = start_main_window(tables);
     status = application.exec();
   } catch (const Gui_exception& e) {
     std::cout << "GUI Exception: " << e.what() << std::endl;

@@ -17,7 +17,9 @@
 #include "globals.h"
 #include "message_box.h"
 #include "modal_window.h"
+#include "output_box.h"
 #include "profiles_menu.h"
+#include "table_list.h"
 #include "window_profiles.h"
 
 namespace {
@@ -25,7 +27,7 @@ namespace {
 constexpr QSize window_size(400, 450);
 constexpr int menu_bar_height = 22;
 
-Converter_panel find_panel(QWidget* form, Kept_table* table) {
+Converter_panel find_panel(QWidget* form, Kept_tables* tables) {
   return {
       require_widget<QComboBox>(form, "combobox_from", file),
       require_widget<QComboBox>(form, "combobox_to", file),
@@ -41,24 +43,54 @@ Converter_panel find_panel(QWidget* form, Kept_table* table) {
       require_widget<QPushButton>(form, "browse_2", file),
       require_widget<QPushButton>(form, "convert", file),
       require_widget<QLabel>(form, "status", file),
-      table,
+      tables,
   };
 }
 
+QAction* add_item(QMenu* menu, const QString& text, const QKeySequence& keys) {
+  QAction* item = menu->addAction(text);
+  item->setShortcut(keys);
+  return item;
+}
+
+// What the form's buttons do, and closing the window, each with its letter and its keys.
+void add_file_menu(QMenuBar* menu_bar, const Converter_panel& panel, QWidget* window) {
+  QMenu* menu = menu_bar->addMenu(QStringLiteral("&File"));
+  QObject::connect(add_item(menu, QStringLiteral("&Open Tables…"), QKeySequence::Open), &QAction::triggered,
+                   panel.browse_1, &QPushButton::click);
+  QAction* save_as = add_item(menu, QStringLiteral("Save &As…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  QObject::connect(save_as, &QAction::triggered, panel.browse_2, &QPushButton::click);
+  // Several tables are each saved under their own name.
+  QObject::connect(menu, &QMenu::aboutToShow, save_as, [save_as, panel] { save_as->setEnabled(panel.browse_2->isEnabled()); });
+  menu->addSeparator();
+  QObject::connect(add_item(menu, QStringLiteral("&Convert"), QKeySequence(Qt::CTRL | Qt::Key_Return)),
+                   &QAction::triggered, panel.convert, &QPushButton::click);
+  menu->addSeparator();
+  QObject::connect(add_item(menu, QStringLiteral("&Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q)), &QAction::triggered,
+                   window, &QWidget::close);
+}
+
+// F10 opens the first menu, as Alt and a menu's letter open that one.
 QMenuBar* make_menu_bar(QWidget* window, const Converter_panel& panel) {
   auto* menu_bar = new QMenuBar(window);
   menu_bar->setFixedHeight(menu_bar_height);
-  menu_bar->setStyleSheet(load_theme(RESOURCE_FOLDER + "theme.dat"));
+  add_file_menu(menu_bar, panel, window);
   add_profiles_menu(menu_bar, panel, window);
-  QObject::connect(menu_bar->addAction(QStringLiteral("About")), &QAction::triggered, menu_bar,
+  QObject::connect(menu_bar->addAction(QStringLiteral("&About")), &QAction::triggered, menu_bar,
                    [] { menu_bar_about_callback(); });
+  QObject::connect(new QShortcut(QKeySequence(Qt::Key_F10), window), &QShortcut::activated, menu_bar,
+                   [menu_bar] { menu_bar->setActiveAction(menu_bar->actions().front()); });
   return menu_bar;
 }
 
-// The local file or folder a drag carries, or an empty text.
-QString dragged_path(const QMimeData* data) {
-  if (!data->hasUrls() || data->urls().isEmpty() || !data->urls().front().isLocalFile()) return {};
-  return data->urls().front().toLocalFile();
+// The local files and folders a drag carries.
+QStringList dragged_paths(const QMimeData* data) {
+  QStringList paths;
+  if (!data->hasUrls()) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) paths << url.toLocalFile();
+  }
+  return paths;
 }
 
 // Why a dropped path is not taken as a table; empty when it is taken. Tables are told by their
@@ -76,12 +108,14 @@ QString refusal(const QString& path) {
 
 QIcon application_icon() { return QIcon(QStringLiteral(":/tabvox.svg")); }
 
-Main_window::Main_window(QWidget* form) : form(form), panel_(find_panel(form, &table)) {
+Main_window::Main_window(QWidget* form) : form(form), panel_(find_panel(form, &tables)) {
   setWindowTitle(QStringLiteral("Tabvox"));
   setWindowIcon(application_icon());
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(window_size);
   setAcceptDrops(true);
+  // The theme styles the menu bar, and shows the focus on every button of the window and its boxes.
+  setStyleSheet(load_theme(RESOURCE_FOLDER + "theme.dat"));
   // The path boxes would take a dropped file as text ("file:///..."); the window places it instead.
   panel_.filename_load->setAcceptDrops(false);
   panel_.filename_save->setAcceptDrops(false);
@@ -95,29 +129,29 @@ Main_window::Main_window(QWidget* form) : form(form), panel_(find_panel(form, &t
   layout->addWidget(form);
   wire_panel(panel_);
   connect_convert();
-  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this, &QWidget::close);
 }
+
+// The form goes first: losing the focus as it goes, a path box still tells the tables it names.
+Main_window::~Main_window() { delete form; }
 
 // The button and Enter in either path box hand the panel's choices to the Convert command.
 void Main_window::connect_convert() {
-  const auto run = [this] {
-    run_convert_command(panel_request(panel_), this, table,
-                        [this](Emulator* source) { choose_source(panel_, source); });
-  };
-  connect(panel_.convert, &QPushButton::clicked, this, run);
-  connect(panel_.filename_load, &QLineEdit::returnPressed, this, run);
-  connect(panel_.filename_save, &QLineEdit::returnPressed, this, run);
+  connect(panel_.convert, &QPushButton::clicked, this, &Main_window::convert);
+  connect(panel_.filename_load, &QLineEdit::returnPressed, this, &Main_window::convert);
+  connect(panel_.filename_save, &QLineEdit::returnPressed, this, &Main_window::convert);
   // A refusal is news only until the user changes a path.
   for (QLineEdit* box : {panel_.filename_load, panel_.filename_save}) {
     connect(box, &QLineEdit::textChanged, panel_.status, &QLabel::clear);
   }
 }
 
-void Main_window::choose_table(const QString& path) {
-  panel_.filename_load->setText(path);
-  const QFileInfo table(path);
-  if (!table.isFile()) panel_.status->setText(QStringLiteral("%1 was not found.").arg(table.fileName()));
+// Enter ends the typing of a path before the path box says so.
+void Main_window::convert() {
+  follow_input(panel_);
+  run_convert_command(panel_request(panel_), this, tables, [this](Emulator* source) { choose_source(panel_, source); });
 }
+
+void Main_window::choose_tables(const QStringList& paths) { panel_.filename_load->setText(text_naming(paths)); }
 
 QLineEdit* Main_window::box_at(const QPoint& position) const {
   const QWidget* under = childAt(position);
@@ -127,16 +161,32 @@ QLineEdit* Main_window::box_at(const QPoint& position) const {
 
 // Anything local is let in, so that what is not a table is told why on the drop.
 void Main_window::dragEnterEvent(QDragEnterEvent* event) {
-  if (form->isEnabled() && !dragged_path(event->mimeData()).isEmpty()) event->acceptProposedAction();
+  if (form->isEnabled() && !dragged_paths(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
+// The tables among what was dropped are taken; the status line tells what was not.
 void Main_window::dropEvent(QDropEvent* event) {
-  const QString path = dragged_path(event->mimeData());
-  if (!form->isEnabled() || path.isEmpty()) return;
+  const QStringList paths = dragged_paths(event->mimeData());
+  if (!form->isEnabled() || paths.isEmpty()) return;
   event->acceptProposedAction();
-  const QString refused = refusal(path);
-  panel_.status->setText(refused);
-  if (refused.isEmpty()) box_at(event->position().toPoint())->setText(path);
+  QStringList taken;
+  QStringList refused;
+  for (const QString& path : paths) {
+    const QString why = refusal(path);
+    if (why.isEmpty()) {
+      taken << path;
+    } else {
+      refused << why;
+    }
+  }
+  if (!taken.isEmpty()) {
+    QLineEdit* box = taken.size() == 1 ? box_at(event->position().toPoint()) : panel_.filename_load;
+    box->setText(text_naming(taken));
+    if (box == panel_.filename_save) note_output_named(panel_);
+  }
+  // After the box, whose change clears the line.
+  panel_.status->setText(refused.size() > 1 ? refused.front() + QStringLiteral(" (and %1 more)").arg(refused.size() - 1)
+                                            : refused.value(0));
 }
 
 Main_window* build_main_window() {
@@ -149,11 +199,11 @@ Main_window* build_main_window() {
   return window;
 }
 
-std::unique_ptr<Main_window> start_main_window(const QString& table) {
+std::unique_ptr<Main_window> start_main_window(const QStringList& tables) {
   const QString refused = load_profiles();
   std::unique_ptr<Main_window> window(build_main_window());
   window->show();
-  if (!table.isEmpty()) window->choose_table(table);
+  if (!tables.isEmpty()) window->choose_tables(tables);
   if (!refused.isEmpty()) show_message(window.get(), refused_file_text(refused));
   return window;
 }

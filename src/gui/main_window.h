@@ -7,16 +7,18 @@
 
 #include "converter_panel.h"
 
-// The fixed 400 x 450 window: the Emulators and About menus above the main form. A table dropped onto the
-// "Save as" box becomes the output, one dropped anywhere else the input.
+// The fixed 400 x 450 window: the File, Emulators and About menus above the main form, each
+// opened by Alt and its letter, or F10 for the first. A table dropped onto the "Save as" box
+// becomes the output; one dropped anywhere else, or several, the input.
 class Main_window : public QWidget {
   Q_OBJECT
 
  public:
   explicit Main_window(QWidget* form);
+  ~Main_window() override;
   const Converter_panel& panel() const { return panel_; }
-  // Puts `path` in the input box, as choosing it does, and says so when there is no file there.
-  void choose_table(const QString& path);
+  // Puts `paths` in the input box, as choosing them does; the line under it tells what is wrong.
+  void choose_tables(const QStringList& paths);
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -24,10 +26,11 @@ class Main_window : public QWidget {
 
  private:
   void connect_convert();
+  void convert();
   QLineEdit* box_at(const QPoint& position) const;
 
   QWidget* form;
-  Kept_table table;
+  Kept_tables tables;
   Converter_panel panel_;
 };
 
@@ -39,6 +42,6 @@ QIcon application_icon();
 Main_window* build_main_window();
 
 // Reads the user's profiles file into `emulator_list`, then builds and shows the window with
-// `table` (a whole path; empty for none) chosen as the input. A profiles file that cannot be used
+// `tables` (whole paths; none for none) chosen as the input. A profiles file that cannot be used
 // is told in a message box over it, and the window offers the catalogue's profiles.
-std::unique_ptr<Main_window> start_main_window(const QString& table = {});
+std::unique_ptr<Main_window> start_main_window(const QStringList& tables = {});

@@ -1,12 +1,9 @@
 #include "message_box.h"
 
-#include <QEvent>
+#include <QDir>
 #include <QFileInfo>
-#include <QFontDatabase>
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTextEdit>
 #include <QUrl>
 
 #include "desktop_opener.h"
@@ -33,55 +30,37 @@ QMessageBox* telling_box(QWidget* parent, QMessageBox::Icon icon, const QString&
   return box;
 }
 
-bool is_copy(const QEvent& event) {
-  return event.type() == QEvent::KeyPress && static_cast<const QKeyEvent&>(event).matches(QKeySequence::Copy);
-}
-
-// Fills the details the first time they are shown, or the box is copied (which on some systems
-// copies the details too), so a box that is only read and closed never makes them.
-class Details_on_demand : public QObject {
- public:
-  Details_on_demand(QTextEdit& details, std::function<QString()> make, QMessageBox& box)
-      : QObject(&box), details(details), make(std::move(make)) {
-    details.installEventFilter(this);
-    box.installEventFilter(this);
-  }
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    const bool shown = watched == &details && event->type() == QEvent::Show;
-    if (make && (shown || is_copy(*event))) {
-      details.setPlainText(make());
-      make = nullptr;
-    }
-    return false;
-  }
-
- private:
-  QTextEdit& details;
-  std::function<QString()> make;
-};
-
-// The report is a table of columns, which only line up in a fixed-width font and unwrapped. The
-// box offers its details button only for a detailed text, so it gets one until the report is made.
-void show_details(QMessageBox& box, std::function<QString()> make) {
-  box.setDetailedText(QStringLiteral("…"));
-  if (auto* text = box.findChild<QTextEdit*>()) {
-    text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    text->setLineWrapMode(QTextEdit::NoWrap);
-    new Details_on_demand(*text, std::move(make), box);
-  }
+// A button that acts and leaves the box open.
+template <class Act>
+void add_action(QMessageBox* box, const QString& caption, Act act) {
+  QPushButton* button = box->addButton(caption, QMessageBox::ActionRole);
+  // Any button of a box closes it once clicked, unless its click goes only where it acts.
+  QObject::disconnect(button, &QPushButton::clicked, nullptr, nullptr);
+  QObject::connect(button, &QPushButton::clicked, box, act);
 }
 
 }  // namespace
 
 void show_message(QWidget* parent, const QString& text) { telling_box(parent, QMessageBox::NoIcon, text)->show(); }
 
-void show_saved(QWidget* parent, const Saved_box& saved) {
-  QMessageBox* box = telling_box(parent, saved.warned ? QMessageBox::Warning : QMessageBox::NoIcon, saved.text);
-  show_details(*box, saved.details);
-  QPushButton* open = box->addButton(QStringLiteral("Open Folder"), QMessageBox::ActionRole);
-  QObject::connect(open, &QPushButton::clicked, box,
-                   [folder = saved.folder] { open_on_desktop(QUrl::fromLocalFile(folder)); });
+void show_outcome_box(QWidget* parent, const Outcome_box& outcome) {
+  QMessageBox* box = telling_box(parent, outcome.warned ? QMessageBox::Warning : QMessageBox::NoIcon, outcome.text);
+  if (outcome.open_report) {
+    add_action(box, QStringLiteral("Show &Report…"), [box, open = outcome.open_report] { open(box); });
+  }
+  if (!outcome.folder.isEmpty()) {
+    add_action(box, QStringLiteral("Open &Folder"), [box, folder = outcome.folder] {
+      open_or_tell(box, folder, QStringLiteral("The folder could not be opened: no file manager took it."));
+    });
+  }
+  box->show();
+}
+
+void open_or_tell(QWidget* parent, const QString& path, const QString& failed) {
+  if (open_on_desktop(QUrl::fromLocalFile(path))) return;
+  QMessageBox* box = telling_box(parent, QMessageBox::Warning,
+                                 failed + QStringLiteral("\nOpen it yourself:\n") + QDir::toNativeSeparators(path));
+  box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   box->show();
 }
 
@@ -92,18 +71,25 @@ void warn(QWidget* parent, const QString& text) {
   box.exec();
 }
 
-bool confirm_replace(QWidget* parent, const QString& path, bool is_input) {
+Replace_answer ask_replace(QWidget* parent, const QString& path, bool is_input, bool offer_all) {
   const QFileInfo target(path);
   QMessageBox box(parent);
   dress(box, QMessageBox::Warning,
         is_input ? QStringLiteral("This replaces the original table %1.").arg(target.fileName())
                  : QStringLiteral("%1 already exists. Replace it?").arg(target.fileName()));
   QPushButton* replace = box.addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
+  QPushButton* replace_all = offer_all ? box.addButton(QStringLiteral("Replace All"), QMessageBox::DestructiveRole) : nullptr;
   QPushButton* cancel = box.addButton(QMessageBox::Cancel);
   box.setDefaultButton(cancel);
   box.setEscapeButton(cancel);
   box.exec();
-  return box.clickedButton() == replace;
+  if (box.clickedButton() == replace) return Replace_answer::replace;
+  if (replace_all != nullptr && box.clickedButton() == replace_all) return Replace_answer::replace_all;
+  return Replace_answer::keep;
+}
+
+bool confirm_replace(QWidget* parent, const QString& path, bool is_input) {
+  return ask_replace(parent, path, is_input) == Replace_answer::replace;
 }
 
 Refusal_answer ask_about_refusal(QWidget* parent, const QString& text, const QStringList& offers, bool forceable) {

@@ -3,9 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QUrl>
 
-#include "desktop_opener.h"
 #include "message_box.h"
 #include "tabvox/profiles_file.h"
 #include "window_profiles.h"
@@ -37,16 +35,16 @@ void edit_profiles_file(QWidget* window) {
       return;
     }
   }
-  open_on_desktop(QUrl::fromLocalFile(path));
+  open_or_tell(window, path, QStringLiteral("The profiles file could not be opened: no editor took it."));
 }
 
 }  // namespace
 
 void add_profiles_menu(QMenuBar* menu_bar, const Converter_panel& panel, QWidget* window) {
-  QMenu* menu = menu_bar->addMenu(QStringLiteral("Emulators"));
-  QObject::connect(menu->addAction(QStringLiteral("Edit Profiles File…")), &QAction::triggered, window,
+  QMenu* menu = menu_bar->addMenu(QStringLiteral("&Emulators"));
+  QObject::connect(menu->addAction(QStringLiteral("&Edit Profiles File…")), &QAction::triggered, window,
                    [window] { edit_profiles_file(window); });
-  QObject::connect(menu->addAction(QStringLiteral("Reload Profiles")), &QAction::triggered, window, [panel, window] {
+  QObject::connect(menu->addAction(QStringLiteral("&Reload Profiles")), &QAction::triggered, window, [panel, window] {
     if (const QString refused = reload_profiles(panel); !refused.isEmpty()) {
       show_message(window, refused_file_text(refused));
     }

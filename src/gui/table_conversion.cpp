@@ -2,11 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStringList>
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
 #include "tabvox/outcome_text.h"
 #include "tabvox/path_text.h"
@@ -15,34 +13,97 @@
 
 namespace {
 
-QString shown_path(const QString& path) {
-  return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-}
+using tabvox::Outcome;
+using tabvox::Status;
 
 constexpr std::size_t most_failed_entries_shown = 10;
-constexpr std::size_t most_warnings_shown = 3;
 
-QString warning_line(const tabvox::Warning& warning) {
-  const QString sentence = QString::fromStdString(warning.message);
-  return warning.line ? QStringLiteral("line %1: %2").arg(*warning.line).arg(sentence) : sentence;
+QString words(const std::string& text) { return QString::fromStdString(text); }
+
+QString could_not_read(const QString& file, const QString& what) {
+  return QStringLiteral("Could not read %1: %2").arg(file, what);
 }
 
-// "2 warnings:" and the first three sentences; the details hold the others.
-QString warnings_text(const std::vector<tabvox::Warning>& warnings) {
-  const std::size_t count = warnings.size();
-  QStringList lines{count == 1 ? QStringLiteral("1 warning:")
-                    : count <= most_warnings_shown ? QStringLiteral("%1 warnings:").arg(count)
-                                                   : QStringLiteral("%1 warnings, the first three:").arg(count)};
-  for (std::size_t i = 0; i < std::min(count, most_warnings_shown); ++i) {
-    lines << QStringLiteral("• ") + warning_line(warnings[i]);
+QString could_not_write(const tabvox::Problem& problem) {
+  return QStringLiteral("Could not write %1: %2").arg(QDir::toNativeSeparators(text_of(problem.file)), words(problem.what));
+}
+
+QString input_name(const Outcome& outcome) { return QDir::toNativeSeparators(text_of(outcome.input)); }
+
+int importance(tabvox::Warning_kind kind) {
+  switch (kind) {
+    case tabvox::Warning_kind::source_mismatch: return 0;
+    case tabvox::Warning_kind::outside_memory: return 1;
+    case tabvox::Warning_kind::other_module: return 2;
+    case tabvox::Warning_kind::pointer_path: return 3;
+    case tabvox::Warning_kind::user_symbols: return 4;
+    case tabvox::Warning_kind::script: return 5;
   }
-  if (count > most_warnings_shown) lines << QStringLiteral("The details list them all.");
-  return lines.join(u'\n');
+  return 6;
 }
 
-QString not_converted(const QString& load_file, const std::string& cause) {
+bool about_an_entry(const tabvox::Warning& warning) { return warning.entry || warning.line || warning.record; }
+
+// "It was an old binary table (version 9); the converted table is XML."; empty for an XML table.
+QString format_change(const tabvox::Report& report) {
+  QString change = words(tabvox::format_change_text(report));
+  if (change.isEmpty()) return change;
+  change[0] = change[0].toUpper();
+  return change + u'.';
+}
+
+// The success text, the whole saved path, the counts, and of the warnings only the one to read
+// first: the report lists them all.
+QString saved_text(const Outcome& outcome, bool to_any) {
+  const tabvox::Report& report = outcome.report;
+  QString text = QString::fromLatin1(tabvox::success_text) + shown_path(outcome.output) + u'\n' +
+                 words(tabvox::summary_text(report));
+  if (const QString change = format_change(report); !change.isEmpty()) text += u'\n' + change;
+  if (to_any) text += u'\n' + QString::fromLatin1(tabvox::any_success_note);
+  const std::vector<const tabvox::Warning*> warnings = warnings_by_importance(report);
+  if (warnings.empty()) return text;
+  text += QStringLiteral("\n\nWarning: ") + warning_line(*warnings.front());
+  if (warnings.size() > 1) text += QStringLiteral("\nThe report tells the other %1.").arg(warnings.size() - 1);
+  return text;
+}
+
+QString failure_text(const Outcome& outcome) {
+  const tabvox::Problem& problem = *outcome.problem;
+  const QString open_failure = QString::fromLatin1(tabvox::open_failure_text);
+  switch (problem.stage) {
+    case tabvox::Stage::load:
+      return open_failure + could_not_read(QDir::toNativeSeparators(text_of(problem.file)), words(problem.what));
+    case tabvox::Stage::save:
+      return open_failure + could_not_write(problem);
+    case tabvox::Stage::check:
+    case tabvox::Stage::convert:
+      break;
+  }
+  const bool entries_failed = outcome.report.count(tabvox::Entry_status::failed) > 0;
   return QStringLiteral("Could not convert %1\n%2\nNothing was written.")
-      .arg(QDir::toNativeSeparators(load_file), QString::fromStdString(cause));
+      .arg(input_name(outcome),
+           words(entries_failed ? tabvox::failed_entries_text(outcome.report, most_failed_entries_shown) : problem.what));
+}
+
+QString failure_line(const Outcome& outcome) {
+  const tabvox::Problem& problem = *outcome.problem;
+  if (problem.stage == tabvox::Stage::load) return QStringLiteral("Could not read: %1").arg(words(problem.what));
+  if (problem.stage == tabvox::Stage::save) return could_not_write(problem);
+  if (outcome.report.count(tabvox::Entry_status::failed) > 0) return words(tabvox::failed_entries_text(outcome.report, 1));
+  return words(problem.what);
+}
+
+// A misfit's words go on from the table's name ("game.ct does not fit ..."); the others follow it.
+QString refusal_text(const Outcome& outcome) {
+  const QString what = words(outcome.problem->what);
+  const QString joined = outcome.refusal == tabvox::Refusal::misfit ? QStringLiteral("%1 %2") : QStringLiteral("%1: %2");
+  return joined.arg(input_name(outcome), what) + QStringLiteral(".\nNothing was written.");
+}
+
+// The door says why when it says anything.
+QString needs_nothing_line(const Outcome& outcome) {
+  if (outcome.problem) return words(outcome.problem->what);
+  return QStringLiteral("it works in every emulator as it is; nothing was written");
 }
 
 }  // namespace
@@ -50,6 +111,10 @@ QString not_converted(const QString& load_file, const std::string& cause) {
 std::filesystem::path file_path_of(const QString& path) { return tabvox::path_from_text(path.toStdString()); }
 
 QString text_of(const std::filesystem::path& path) { return QString::fromStdString(tabvox::path_text(path)); }
+
+QString shown_path(const std::filesystem::path& path) {
+  return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(text_of(path)).absoluteFilePath()));
+}
 
 QString derived_save_path(const QString& load_file) {
   return text_of(tabvox::derived_output_path(file_path_of(load_file)));
@@ -60,44 +125,42 @@ QString beside_input(const QString& save_file, const QString& load_file) {
   return QFileInfo(load_file).dir().filePath(save_file);
 }
 
-// After a conversion to any, the table works only once its finder entry has found console memory.
-QString saved_text(const tabvox::Outcome& outcome, bool to_any) {
-  const tabvox::Report& report = outcome.report;
-  QString text = QString::fromLatin1(tabvox::success_text) + shown_path(text_of(outcome.output)) + u'\n' +
-                 QString::fromStdString(tabvox::summary_text(report));
-  if (to_any) text += u'\n' + QString::fromLatin1(tabvox::any_success_note);
-  if (!report.warnings.empty()) text += QStringLiteral("\n\n") + warnings_text(report.warnings);
-  return text;
-}
-
-std::function<QString()> report_maker(const tabvox::Outcome& outcome) {
-  return [report = outcome.report] { return QString::fromStdString(tabvox::report_text(report)); };
-}
-
-QString failure_text(const tabvox::Outcome& outcome) {
-  const tabvox::Problem& problem = *outcome.problem;
-  const QString failed_path = QDir::toNativeSeparators(text_of(problem.file));
-  const QString what = QString::fromStdString(problem.what);
-  const QString open_failure = QString::fromLatin1(tabvox::open_failure_text);
-  switch (problem.stage) {
-    case tabvox::Stage::load:
-      return open_failure + QStringLiteral("Could not read %1: %2").arg(failed_path, what);
-    case tabvox::Stage::save:
-      return open_failure + QStringLiteral("Could not write %1: %2").arg(failed_path, what);
-    case tabvox::Stage::check:
-    case tabvox::Stage::convert:
+Outcome_words outcome_words(const Outcome& outcome, bool to_any) {
+  switch (outcome.status) {
+    case Status::converted:
+      return {QStringLiteral("converted"),
+              QStringLiteral("Saved to %1 — %2").arg(shown_path(outcome.output), words(tabvox::summary_text(outcome.report))),
+              saved_text(outcome, to_any)};
+    case Status::refused:
+      return {QStringLiteral("refused"), words(outcome.problem->what), refusal_text(outcome)};
+    case Status::failed:
+      return {QStringLiteral("failed"), failure_line(outcome), failure_text(outcome)};
+    case Status::needs_nothing: {
+      const QString line = needs_nothing_line(outcome);
+      return {QStringLiteral("needs nothing"), line, QStringLiteral("%1: %2.").arg(input_name(outcome), line)};
+    }
+    case Status::declined:
       break;
   }
-  const QString load_file = text_of(outcome.input);
-  const bool entries_failed = outcome.report.count(tabvox::Entry_status::failed) > 0;
-  return not_converted(load_file, entries_failed ? tabvox::failed_entries_text(outcome.report, most_failed_entries_shown)
-                                                 : problem.what);
+  const QString kept = QStringLiteral("%1 was kept as it was").arg(shown_path(outcome.output));
+  return {QStringLiteral("kept"), kept, kept + u'.'};
 }
 
-// A misfit's words go on from the table's name ("game.ct does not fit ..."); the others follow it.
-QString refusal_text(const tabvox::Outcome& outcome) {
-  const QString table = QDir::toNativeSeparators(text_of(outcome.input));
-  const QString what = QString::fromStdString(outcome.problem->what);
-  const QString joined = outcome.refusal == tabvox::Refusal::misfit ? QStringLiteral("%1 %2") : QStringLiteral("%1: %2");
-  return joined.arg(table, what) + QStringLiteral(".\nNothing was written.");
+QString early_word(const tabvox::Problem& problem) {
+  return could_not_read(QFileInfo(text_of(problem.file)).fileName(), words(problem.what));
+}
+
+std::vector<const tabvox::Warning*> warnings_by_importance(const tabvox::Report& report) {
+  std::vector<const tabvox::Warning*> ordered;
+  for (const tabvox::Warning& warning : report.warnings) ordered.push_back(&warning);
+  std::stable_sort(ordered.begin(), ordered.end(), [](const tabvox::Warning* a, const tabvox::Warning* b) {
+    return std::pair(importance(a->kind), about_an_entry(*a)) < std::pair(importance(b->kind), about_an_entry(*b));
+  });
+  return ordered;
+}
+
+QString warning_line(const tabvox::Warning& warning) {
+  const QString place = words(tabvox::place_text(warning));
+  const QString sentence = words(warning.message);
+  return place.isEmpty() ? sentence : place + QStringLiteral(": ") + sentence;
 }

@@ -8,7 +8,7 @@ Table_file_dialog::Table_file_dialog(QWidget* parent, const QString& title, cons
     : QFileDialog(parent, title) {
   setOption(QFileDialog::DontUseNativeDialog);
   setOption(QFileDialog::DontConfirmOverwrite);  // asked in accept(), in the window's words
-  setFileMode(must_exist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  setFileMode(must_exist ? QFileDialog::ExistingFiles : QFileDialog::AnyFile);
   setAcceptMode(must_exist ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   setLabelText(QFileDialog::Accept, confirm);
   setNameFilters({QStringLiteral("Cheat tables (*.ct *.CT)"), QStringLiteral("All files (*)")});
@@ -28,11 +28,14 @@ bool same_file(const QString& path, const QString& other) {
 void Table_file_dialog::accept() {
   const QStringList chosen = selectedFiles();
   if (chosen.isEmpty()) return QFileDialog::accept();
-  const QFileInfo file(chosen.front());
-  if (acceptMode() == QFileDialog::AcceptOpen && !file.exists()) {
-    warn(this, QStringLiteral("%1 was not found.").arg(file.fileName()));
-    return;
+  if (acceptMode() == QFileDialog::AcceptOpen) {
+    for (const QString& path : chosen) {
+      if (QFileInfo::exists(path)) continue;
+      warn(this, QStringLiteral("%1 was not found.").arg(QFileInfo(path).fileName()));
+      return;
+    }
   }
+  const QFileInfo file(chosen.front());
   // A folder is not replaced: saving onto one fails and says so.
   if (acceptMode() == QFileDialog::AcceptSave && file.isFile() &&
       !confirm_replace(this, file.filePath(), same_file(file.filePath(), input))) {

@@ -185,6 +185,18 @@ INSTANTIATE_TEST_SUITE_P(
                      {}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A view puts each warning beside its entry: by index, since a table written on one line gives
+// all of its entries the same line.
+TEST(Report, WarningsNameTheirEntryByIndex) {
+  const Report report = report_of("<CheatTable><CheatEntries><CheatEntry><Address>00D12120</Address></CheatEntry>"
+                                  "<CheatEntry><Address>x.exe+A82120</Address></CheatEntry></CheatEntries>"
+                                  "<LuaScript>x</LuaScript></CheatTable>");
+  ASSERT_EQ(report.warnings.size(), 2u);
+  EXPECT_EQ(report.warnings[0].line, report.entries[0].line);
+  EXPECT_EQ(report.warnings[0].entry, std::optional<std::size_t>(1));
+  EXPECT_EQ(report.warnings[1].entry, std::nullopt);  // the table's Lua script
+}
+
 TEST(ReportText, ShowsEveryEntryTheWarningsAndTheSummary) {
   const Report report = report_of(table(entry("<Description>\"Gold\"</Description><Address>00D12120</Address>") +
                                         entry("<Address>+4</Address>") + entry("<Address>?zz</Address>") +

@@ -1,25 +1,31 @@
 // The Convert command: its checks, what it writes, what it says, and when it asks first.
 #include <QDir>
 #include <QFile>
-#include <QFontDatabase>
 #include <QSettings>
-#include <QTextEdit>
 
 #include "desktop_opener.h"
 #include "door_run.h"
 #include "globals.h"
 #include "message_box.h"
+#include "table_conversion.h"
 #include "tabvox/outcome_text.h"
 #include "tabvox/path_text.h"
 #include "tabvox/report_text.h"
+#include "tabvox/request.h"
 #include "window_fixture.h"
 #include "window_profiles.h"
 
 namespace {
 
+// The fixed first lines; the second says what to do.
 const QString two_emulators = QStringLiteral("Please select two types of Emulators to convert");
 const QString no_table = QStringLiteral("Please select CT file to convert");
 const QString no_style = QStringLiteral("Please select Static or Relatic address");
+const QString choose_both = QStringLiteral("\nChoose the emulator the table was made for under \"Convert from\", then the "
+                                           "one to convert it to under \"Convert to\".");
+const QString choose_target = QStringLiteral("\nChoose the emulator to convert the table to under \"Convert to\".");
+const QString choose_table = QStringLiteral("\nChoose one or more tables with Browse… beside \"Cheat tables to convert\", "
+                                            "or drop them onto the window.");
 const QString saved_to = QStringLiteral("The file has been converted Successfully\nSaved to: ");
 
 // A table that converts from ePSXe 2.0.5 with a warning for each of its `scripts` script entries
@@ -35,24 +41,12 @@ QByteArray table_with_warnings(int scripts) {
   return table + " </CheatEntries>\n <LuaScript>print(1)</LuaScript>\n</CheatTable>\n";
 }
 
-// The report's columns line up only in a fixed-width font.
-bool details_font_is_fixed(const QMessageBox* box) {
-  const auto* details = box->findChild<QTextEdit*>();
-  return details != nullptr && details->font() == QFontDatabase::systemFont(QFontDatabase::FixedFont) &&
-         details->lineWrapMode() == QTextEdit::NoWrap;
-}
-
-// Presses the box's "Show Details..." or "Hide Details..." button.
-void toggle_details(QMessageBox* box) {
+// The box's button of this caption, mnemonic or not; nullptr when it has none.
+QAbstractButton* button_of(const QMessageBox* box, const QString& caption) {
   for (QAbstractButton* button : box->buttons()) {
-    if (button->text().contains(QStringLiteral("Details"))) QTest::mouseClick(button, Qt::LeftButton);
+    if (button->text().remove(u'&') == caption) return button;
   }
-}
-
-// The details as the box shows them once opened.
-QString opened_details(QMessageBox* box) {
-  if (!box->findChild<QTextEdit*>()->isVisible()) toggle_details(box);
-  return box->detailedText();
+  return nullptr;
 }
 
 }  // namespace
@@ -84,10 +78,14 @@ class Convert_test : public Window_fixture {
     QTest::addColumn<QString>("load");
     QTest::addColumn<QString>("save");
     QTest::addColumn<QString>("message");
-    QTest::newRow("nothing chosen") << "" << "" << "" << "" << two_emulators;
-    QTest::newRow("no target") << "1" << "" << "in.ct" << "" << two_emulators;
-    QTest::newRow("no input, output given") << "1" << "12" << "" << "out.ct" << no_table;
-    QTest::newRow("static target, no style") << "1" << "1" << "in.ct" << "" << no_style;
+    QTest::newRow("nothing chosen") << "" << "" << "" << "" << two_emulators + choose_both;
+    // A PlayStation source is given today's Duckstation as its target; a Nintendo DS one is not.
+    QTest::newRow("no target") << "17" << "" << "in.ct" << "" << two_emulators + choose_target;
+    QTest::newRow("no input, output given") << "1" << "12" << "" << "out.ct" << no_table + choose_table;
+    QTest::newRow("static target, no style")
+        << "1" << "1" << "in.ct" << "" << no_style + "\nStatic: each entry gets the fixed address where ePSXe 2.0.5 "
+                                                   "keeps that place of console memory. Relative: each entry goes "
+                                                   "through ePSXe 2.0.5's pointer to console memory, plus its place in it.";
   }
   void convert_checks_choices_in_order() {
     QFETCH(QString, source);
@@ -226,13 +224,23 @@ class Convert_test : public Window_fixture {
     QVERIFY(QFile::exists(path("sample_converted.ct")));
   }
 
-  // The box adds the summary, holds the whole report behind its details button and can show the
-  // folder the table went to.
+  // The box stays short: the saved path, the counts. Its report opens in a window of its own,
+  // and it can show the folder the table went to, or say that nothing could.
+  void success_box_carries_the_report_data() {
+    QTest::addColumn<bool>("desktop_opens");
+    QTest::newRow("the desktop shows the folder") << true;
+    QTest::newRow("nothing on the desktop does") << false;
+  }
   void success_box_carries_the_report() {
+    QFETCH(bool, desktop_opens);
     fresh_input();
     QDir(scratch.path()).mkdir("out");
+    QFile::remove(path("out/converted.ct"));
     QList<QUrl> opened;
-    set_desktop_opener([&opened](const QUrl& url) { opened << url; });
+    set_desktop_opener([&opened, desktop_opens](const QUrl& url) {
+      opened << url;
+      return desktop_opens;
+    });
     choose("1", "12");
     panel().filename_load->setText(input());
     panel().filename_save->setText(path("out/converted.ct"));
@@ -242,73 +250,88 @@ class Convert_test : public Window_fixture {
                                  QString::fromStdString(tabvox::summary_text(expected.report)));
     QMessageBox* box = message_boxes().front();
     QCOMPARE(box->icon(), QMessageBox::NoIcon);
-    QCOMPARE(opened_details(box), QString::fromStdString(tabvox::report_text(expected.report)));
-    QVERIFY(!box->detailedText().isEmpty());
-    QVERIFY(details_font_is_fixed(box));
-    QAbstractButton* open_folder = nullptr;
-    for (QAbstractButton* button : box->buttons()) {
-      if (button->text() == QStringLiteral("Open Folder")) open_folder = button;
-    }
-    QVERIFY(open_folder != nullptr);
+    QVERIFY(box->detailedText().isEmpty());
+
+    QTest::mouseClick(button_of(box, "Show Report…"), Qt::LeftButton);
+    auto* report = box->findChild<QDialog*>(QStringLiteral("report_view"));
+    QVERIFY(report != nullptr && report->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), report);
+    report->close();
+    flush_deletions();
+    QCOMPARE(message_boxes().size(), 1);  // the box stays for its other buttons
+
     QVERIFY(opened.isEmpty());
-    QTest::mouseClick(open_folder, Qt::LeftButton);
+    QTest::mouseClick(button_of(box, "Open Folder"), Qt::LeftButton);
     set_desktop_opener({});
     QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(path("out"))});
+    if (desktop_opens) {
+      QCOMPARE(message_boxes().size(), 1);
+      return;
+    }
+    // What could not be handed on is told, with the path to open by hand.
+    QList<QMessageBox*> told = box->findChildren<QMessageBox*>();
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.front()->text(), QStringLiteral("The folder could not be opened: no file manager took it.\nOpen it "
+                                                  "yourself:\n") +
+                                       QDir::toNativeSeparators(path("out")));
+    QVERIFY(told.front()->textInteractionFlags() & Qt::TextSelectableByKeyboard);
   }
 
-  // Making a large report takes longer than converting it, so the box makes it once, when its
-  // details are first opened.
-  void details_are_made_when_first_opened() {
-    const auto made = std::make_shared<int>(0);
-    show_saved(window.get(), {.text = QStringLiteral("Saved"),
-                              .details = [made] { return QStringLiteral("report %1").arg(++*made); },
-                              .folder = scratch.path()});
-    QMessageBox* box = message_boxes().front();
-    QCOMPARE(*made, 0);
-    QCOMPARE(opened_details(box), QStringLiteral("report 1"));
-    QVERIFY(details_font_is_fixed(box));
-    toggle_details(box);  // closed
-    toggle_details(box);  // opened again
-    QCOMPARE(box->detailedText(), QStringLiteral("report 1"));
-    QCOMPARE(*made, 1);
-  }
-
+  // Of the warnings the box tells only the one to read first; the report lists them all.
   void warnings_make_a_warning_box_data() {
     QTest::addColumn<int>("scripts");
-    QTest::addColumn<QString>("heading");
-    QTest::addColumn<int>("told");  // the warnings the text tells
-    QTest::newRow("one") << 0 << "1 warning:" << 1;
-    QTest::newRow("three") << 2 << "3 warnings:" << 3;
-    QTest::newRow("five") << 4 << "5 warnings, the first three:" << 3;
+    QTest::addColumn<QString>("more");
+    QTest::newRow("one") << -1 << "";
+    QTest::newRow("three") << 2 << "\nThe report tells the other 2.";
+    QTest::newRow("five") << 4 << "\nThe report tells the other 4.";
   }
   void warnings_make_a_warning_box() {
     QFETCH(int, scripts);
-    QFETCH(QString, heading);
-    QFETCH(int, told);
+    QFETCH(QString, more);
     QFile::remove(input());
     QFile::remove(path("out.ct"));
-    QVERIFY(write_file(input(), table_with_warnings(scripts)));
+    // No script entry at all: the table's Lua script is its one warning.
+    QVERIFY(write_file(input(), table_with_warnings(std::max(scripts, 0))));
     const tabvox::Outcome expected = core_job(12, RELATIVE);
-    QCOMPARE(expected.report.warnings.size(), std::size_t(scripts + 1));
-    QStringList lines{heading};
-    for (int i = 0; i < told; ++i) {
-      const tabvox::Warning& warning = expected.report.warnings[std::size_t(i)];
-      const QString where = warning.line ? QStringLiteral("line %1: ").arg(*warning.line) : QString();
-      lines << QStringLiteral("• ") + where + QString::fromStdString(warning.message);
-    }
-    if (told < scripts + 1) lines << QStringLiteral("The details list them all.");
+    QCOMPARE(expected.report.warnings.size(), std::size_t(std::max(scripts, 0) + 1));
 
     choose("1", "12");
     panel().filename_load->setText(input());
     panel().filename_save->setText(path("out.ct"));
     press_convert();
+    // The table's Lua script, which concerns the whole table, before the scripts of its entries.
     QCOMPARE(only_message(), saved_to + QDir::toNativeSeparators(path("out.ct")) + u'\n' +
-                                 QString::fromStdString(tabvox::summary_text(expected.report)) + "\n\n" +
-                                 lines.join(u'\n'));
-    QMessageBox* box = message_boxes().front();
-    QCOMPARE(box->icon(), QMessageBox::Warning);
-    QCOMPARE(opened_details(box), QString::fromStdString(tabvox::report_text(expected.report)));
-    QVERIFY(details_font_is_fixed(box));
+                                 QString::fromStdString(tabvox::summary_text(expected.report)) +
+                                 "\n\nWarning: the table's Lua script is not converted: addresses written inside it "
+                                 "stay as they are" +
+                                 more);
+    QCOMPARE(message_boxes().front()->icon(), QMessageBox::Warning);
+  }
+
+  // A table that does not fit its source, converted anyway: that comes first, before the entries
+  // outside console memory.
+  void the_misfit_is_the_warning_told() {
+    QFile::remove(input());
+    QVERIFY(QFile::copy(TABVOX_REAL_TABLES "01-psx-epsxe-armored-core.ct", input()));
+    QFile::remove(path("sample_converted.ct"));
+    choose("1", "12");
+    panel().filename_load->setText(input());
+    prompts.answer_with("Convert Anyway");
+    press_convert();
+    QVERIFY2(only_message().contains("\n\nWarning: 6 of 6 converted entries are outside the console's memory"),
+             qPrintable(only_message()));
+  }
+
+  // An old binary table is written as XML: the box says so, after the counts.
+  void the_change_of_format_is_told() {
+    QFile::remove(input());
+    QVERIFY(QFile::copy(TABVOX_REAL_TABLES "binary/03-v9-epsxe-resident-evil-2-leon-comments-tail.ct", input()));
+    QFile::remove(path("sample_converted.ct"));
+    choose("7", "12");
+    panel().filename_load->setText(input());
+    press_convert();
+    QCOMPARE(only_message().section(u'\n', 3, 3),
+             QStringLiteral("It was an old binary table (version 9); the converted table is XML."));
   }
 
   // A table made for ePSXe 1.7.0 does not fit ePSXe 2.0.5: every place falls outside its memory.
@@ -472,12 +495,15 @@ class Convert_test : public Window_fixture {
   }
 
   // "Any emulator" stands for the any-profile of the other picker's console, both ways.
+  // "Any emulator" to "Any emulator" refreshes a table for any emulator: the door says what
+  // became of it, and the window says the same.
   void any_emulator_converts_both_ways_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("noted");  // the success text says to tick the finder entry first
     QTest::newRow("to Any emulator") << "1" << "0" << true;
     QTest::newRow("back from Any emulator") << "0" << "12" << false;
+    QTest::newRow("Any emulator to Any emulator") << "0" << "0" << true;
   }
   void any_emulator_converts_both_ways() {
     QFETCH(QString, source);
@@ -494,18 +520,28 @@ class Convert_test : public Window_fixture {
       QVERIFY(QFile::rename(path("for_any.ct"), input()));
     }
     QFile::remove(path("out.ct"));
+    QFile::remove(path("expected.ct"));
     choose(source, target);
     QVERIFY(!panel().radio_static->isVisible());
     panel().filename_load->setText(input());
     panel().filename_save->setText(path("out.ct"));
     press_convert();
+
+    tabvox::Request door;
+    door.profiles = &window_profiles();
+    door.inputs = {{core_path(input())}};
+    door.source = source == "0" ? tabvox::Source::any() : tabvox::Source::of(emulator_list[0]);
+    door.target = target == "0" ? tabvox::Target::any() : tabvox::Target::of(emulator_list[11]);
+    door.output = {tabvox::Output::Kind::path, core_path(path("expected.ct"))};
+    const tabvox::Outcome expected = tabvox::run_one(door);
+    QVERIFY(expected.status == tabvox::Status::converted || expected.status == tabvox::Status::needs_nothing);
+    if (expected.status == tabvox::Status::needs_nothing) {
+      QCOMPARE(only_message(), outcome_words(expected, true).text);
+      QVERIFY(!QFile::exists(path("out.ct")));
+      return;
+    }
     QVERIFY2(only_message().startsWith(saved_to), qPrintable(only_message()));
     QCOMPARE(only_message().split(u'\n').value(3) == QLatin1String(tabvox::any_success_note), noted);
-
-    QVERIFY(tabvox::testing::convert_path({source == "0" ? any : emulator_list[0], target == "0" ? any : emulator_list[11],
-                                           RELATIVE},
-                                          core_path(input()), core_path(path("expected.ct")))
-                .saved);
     QCOMPARE(read_file(path("out.ct")), read_file(path("expected.ct")));
   }
 
@@ -522,25 +558,30 @@ class Convert_test : public Window_fixture {
     }
   }
 
+  // A table whose entries failed has a report that names them; one not read has none.
   void failed_conversion_is_reported_and_writes_nothing_data() {
     QTest::addColumn<QByteArray>("table");
     QTest::addColumn<QString>("save");  // empty: the derived name
     QTest::addColumn<QStringList>("named");
+    QTest::addColumn<QStringList>("buttons");
+    const QStringList okay = {"Okay"};
     QTest::newRow("entry with a bad address")
         << QByteArray("<CheatTable>\n <CheatEntries>\n  <CheatEntry>\n   <Description>\"Max HP\"</Description>\n"
                       "   <Address>?zz</Address>\n  </CheatEntry>\n </CheatEntries>\n</CheatTable>\n")
-        << QString() << QStringList({"line 3", "\"Max HP\"", "\"?zz\"", "Nothing was written."});
+        << QString() << QStringList({"line 3", "\"Max HP\"", "\"?zz\"", "Nothing was written."})
+        << QStringList{"Okay", "Show Report…"};
     QTest::newRow("not a cheat table") << QByteArray("<CheatTable><CheatEntries>") << QString()
-                                       << QStringList({"enable to open the file\n", "Could not read", "broken.ct"});
+                                       << QStringList({"enable to open the file\n", "Could not read", "broken.ct"}) << okay;
     QTest::newRow("no such file") << QByteArray() << QString()
-                                  << QStringList({"enable to open the file\n", "Could not read", "broken.ct"});
+                                  << QStringList({"enable to open the file\n", "Could not read", "broken.ct"}) << okay;
     QTest::newRow("output folder missing") << read_file(TABVOX_SAMPLE) << QStringLiteral("missing/out.ct")
-                                           << QStringList({"Could not write", "out.ct"});
+                                           << QStringList({"Could not write", "out.ct"}) << QStringList{"Okay", "Show Report…"};
   }
   void failed_conversion_is_reported_and_writes_nothing() {
     QFETCH(QByteArray, table);
     QFETCH(QString, save);
     QFETCH(QStringList, named);
+    QFETCH(QStringList, buttons);
     QFile::remove(path("broken.ct"));
     if (!table.isNull()) QVERIFY(write_file(path("broken.ct"), table));
     choose("1", "12");
@@ -551,7 +592,10 @@ class Convert_test : public Window_fixture {
     for (const QString& part : named) QVERIFY2(message.contains(part), qPrintable(message));
     QVERIFY(!QFile::exists(path("broken_converted.ct")));
     QCOMPARE(QDir(scratch.path()).entryList({"broken*"}, QDir::Files).size(), table.isNull() ? 0 : 1);
-    QCOMPARE(message_boxes().front()->buttons().size(), 1);  // no report, no folder to open
+    QStringList shown;
+    for (QAbstractButton* button : message_boxes().front()->buttons()) shown << button->text().remove(u'&');
+    shown.sort();
+    QCOMPARE(shown, buttons);  // no folder to open
     QVERIFY(window->isVisible());
   }
 
@@ -598,7 +642,7 @@ class Convert_test : public Window_fixture {
     flush_deletions();
     QVERIFY(message_boxes().isEmpty());
     QTest::keyClick(window->windowHandle(), Qt::Key_Return);
-    QCOMPARE(only_message(), no_table);
+    QCOMPARE(only_message(), no_table + choose_table);
   }
 
   void enter_in_a_path_box_runs_convert_data() {

@@ -81,7 +81,7 @@ class Detection_test : public Window_fixture {
     QCOMPARE(panel().detection->text(), QStringLiteral("Looks made for ePSXe 1.7.0 (6 of 6 entries)"));
     select(panel().combobox_from, "1");
     QVERIFY(panel().detection->text().contains("ePSXe 2.0.5 fits none"));
-    panel().filename_load->setText(path("none.ct"));
+    panel().filename_load->clear();
     QCOMPARE(panel().detection->text(), QString());
   }
 
@@ -123,6 +123,55 @@ class Detection_test : public Window_fixture {
     file.close();
     select(panel().combobox_from, "3");
     QVERIFY2(!panel().detection->text().startsWith(first), qPrintable(panel().detection->text()));
+  }
+
+  // A table that cannot be read is told under its box as soon as it is chosen, in the words the
+  // conversion would use.
+  void a_table_that_cannot_be_read_is_told_at_once_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");  // null: no such file; "<folder>": a folder
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("missing") << "missing.ct" << QByteArray() << "No such file or directory";
+    QTest::newRow("a folder") << "tables.ct" << QByteArray("<folder>") << "it is a folder, not a file";
+    QTest::newRow("not a cheat table") << "notes.ct" << QByteArray("<notes/>")
+                                       << "not a cheat table: its root element is <notes>";
+    QTest::newRow("not XML") << "text.ct" << QByteArray("hello") << "line 1: not well-formed XML";
+    QTest::newRow("empty") << "empty.ct" << QByteArray("") << "the file is empty";
+  }
+  void a_table_that_cannot_be_read_is_told_at_once() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, cause);
+    QDir(path(name)).removeRecursively();
+    QFile::remove(path(name));
+    if (content == "<folder>") {
+      QVERIFY(QDir(scratch.path()).mkdir(name));
+    } else if (!content.isNull()) {
+      QVERIFY(write_file(path(name), content));
+    }
+    panel().filename_load->setText(path(name));
+    const QString line = panel().detection->text();
+    QVERIFY2(line.startsWith("Could not read " + name + ": " + cause), qPrintable(line));
+    // Convert says the same of it.
+    choose("1", "12");
+    press_convert();
+    const QString what = line.section(": ", 1);
+    QVERIFY2(only_message().endsWith(QDir::toNativeSeparators(path(name)) + ": " + what), qPrintable(only_message()));
+  }
+
+  // A path being typed is told of only once the typing ends: no complaint at every letter.
+  void a_typed_path_is_told_when_the_typing_ends() {
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    panel().filename_load->setFocus();
+    QTest::keyClicks(panel().filename_load, path("missing.ct"));
+    QCOMPARE(panel().detection->text(), QString());
+    QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+    QCOMPARE(panel().detection->text(), QStringLiteral("Could not read missing.ct: No such file or directory"));
+    // A table that is there is told as its path is typed.
+    panel().filename_load->clear();
+    panel().filename_load->setFocus();
+    QTest::keyClicks(panel().filename_load, table("sample"));
+    QCOMPARE(panel().detection->text(), QStringLiteral("Looks made for ePSXe 2.0.5 (4 of 4 entries)"));
   }
 
   // The line is read as part of the form, not as small print.

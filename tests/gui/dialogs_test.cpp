@@ -131,7 +131,7 @@ class Dialogs_test : public Window_fixture {
     QFETCH(QString, way);
     auto* menu_bar = window->findChild<QMenuBar*>();
     QAction* about = menu_bar->actions().back();  // after the Emulators menu
-    QCOMPARE(about->text(), QStringLiteral("About"));
+    QCOMPARE(about->text(), QStringLiteral("&About"));
     QVERIFY(about->menu() == nullptr);
     for (int round = 0; round < 3; ++round) {
       QTest::mouseClick(menu_bar, Qt::LeftButton, {}, menu_bar->actionGeometry(about).center());

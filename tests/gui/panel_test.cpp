@@ -1,4 +1,6 @@
-// The pickers and the output-style chooser.
+// The pickers, the output-style chooser and the path boxes.
+#include <QMimeData>
+
 #include "window_fixture.h"
 
 namespace {
@@ -44,28 +46,32 @@ class Panel_test : public Window_fixture {
     QCOMPARE(panel().status->text(), QString());
   }
 
-  // "Any emulator" reads a table of any console back, so every profile is its target, but not itself.
+  // "Any emulator" reads a table of any console back, so every profile is its target, and "Any
+  // emulator" too, which refreshes the table. A PlayStation source is given today's Duckstation
+  // (exported RAM) when no target is chosen.
   void target_list_holds_the_source_console_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QStringList>("targets");
-    QTest::newRow("ePSXe 2.0.5") << "1" << (psx_sids() << any);
-    QTest::newRow("Duckstation") << "12" << (psx_sids() << any);
-    QTest::newRow("pcsx Ver1") << "16" << (psx_sids() << any);
-    QTest::newRow("Duckstation RAM") << "19" << (psx_sids() << any);
-    QTest::newRow("DeSmuME") << "17" << (sids(17, 18) << any);
-    QTest::newRow("melonDS") << "18" << (sids(17, 18) << any);
-    QTest::newRow("Any emulator") << any << sids(1, 19);
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("ePSXe 2.0.5") << "1" << (psx_sids() << any) << "19";
+    QTest::newRow("Duckstation") << "12" << (psx_sids() << any) << "19";
+    QTest::newRow("pcsx Ver1") << "16" << (psx_sids() << any) << "19";
+    QTest::newRow("Duckstation RAM") << "19" << (psx_sids() << any) << "19";
+    QTest::newRow("DeSmuME") << "17" << (sids(17, 18) << any) << "";
+    QTest::newRow("melonDS") << "18" << (sids(17, 18) << any) << "";
+    QTest::newRow("Any emulator") << any << (sids(1, 19) << any) << any;
   }
   void target_list_holds_the_source_console() {
     QFETCH(QString, source);
     QFETCH(QStringList, targets);
+    QFETCH(QString, chosen);
     // Start from the other console, with a target the new list does not hold, so a stale list
     // or a stale choice would show.
     select(panel().combobox_from, is_nds(source) ? "1" : "18");
     select(panel().combobox_to, source == any ? any : is_nds(source) ? "1" : "18");
     select(panel().combobox_from, source);
     QCOMPARE(item_ids(panel().combobox_to), targets);
-    QCOMPARE(panel().combobox_to->currentIndex(), -1);
+    QCOMPARE(panel().combobox_to->currentData().toString(), chosen);
   }
 
   void chooser_shows_for_static_targets_data() {
@@ -97,7 +103,7 @@ class Panel_test : public Window_fixture {
     QTest::newRow("other console") << "1" << "17" << (sids(17, 18) << any) << "";
     // "Any emulator" is offered for every console.
     QTest::newRow("Any emulator, other console") << any << "17" << (sids(17, 18) << any) << any;
-    QTest::newRow("Any emulator as the source") << "12" << any << sids(1, 19) << "12";
+    QTest::newRow("Any emulator as the source") << "12" << any << (sids(1, 19) << any) << "12";
   }
   void source_change_keeps_a_target_of_its_console() {
     QFETCH(QString, target);
@@ -123,9 +129,74 @@ class Panel_test : public Window_fixture {
     QCOMPARE(lines_of(panel().info), QStringList({"Addresses are actual", "Console Memory Offsets"}));
   }
 
+  // "Save as" follows the input: a name given for another input gives way to the derived one.
+  void save_as_follows_the_input_data() {
+    QTest::addColumn<QString>("first");   // the input when the name is given; empty: none yet
+    QTest::addColumn<QString>("how");     // how the name is given: "typed", "dialog", "dropped"
+    QTest::addColumn<QString>("second");  // the input chosen next
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("typed, another input") << "a.ct" << "typed" << "b.ct" << false;
+    QTest::newRow("typed, the same input again") << "a.ct" << "typed" << "a.ct" << true;
+    QTest::newRow("typed before any input") << "" << "typed" << "b.ct" << true;
+    QTest::newRow("picked in the dialog, another input") << "a.ct" << "dialog" << "b.ct" << false;
+    QTest::newRow("dropped, another input") << "a.ct" << "dropped" << "b.ct" << false;
+  }
+  void save_as_follows_the_input() {
+    QFETCH(QString, first);
+    QFETCH(QString, how);
+    QFETCH(QString, second);
+    QFETCH(bool, kept);
+    for (const char* name : {"a.ct", "b.ct", "mine.ct"}) QFile::remove(path(name));
+    QVERIFY(QFile::copy(TABVOX_SAMPLE, path("a.ct")) && QFile::copy(TABVOX_SAMPLE, path("b.ct")));
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    if (!first.isEmpty()) panel().filename_load->setText(path(first));
+    if (how == "typed") {
+      panel().filename_save->setFocus();
+      QTest::keyClicks(panel().filename_save, path("mine.ct"));
+    } else if (how == "dialog") {
+      QFileDialog* dialog = browse(panel().browse_2);
+      dialog->selectFile(path("mine.ct"));
+      static_cast<QDialog*>(dialog)->accept();
+      verify_closed();
+    } else {
+      QMimeData data;
+      data.setUrls({QUrl::fromLocalFile(path("mine.ct"))});
+      const QPoint where = panel().filename_save->mapTo(window.get(), panel().filename_save->rect().center());
+      QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, {});
+      QApplication::sendEvent(window.get(), &enter);
+      QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, {});
+      QApplication::sendEvent(window.get(), &drop);
+    }
+    QCOMPARE(panel().filename_save->text(), path("mine.ct"));
+    panel().filename_load->setText(path(second));
+    QCOMPARE(panel().filename_save->text(), kept ? path("mine.ct") : QString());
+    QCOMPARE(panel().filename_save->placeholderText(),
+             QStringLiteral("Beside it, as %1_converted.ct").arg(QFileInfo(second).completeBaseName()));
+  }
+
+  // A new input typed into its box counts once the typing ends, and Convert ends it.
+  void save_as_follows_a_typed_input() {
+    for (const char* name : {"a.ct", "b.ct", "mine.ct", "b_converted.ct"}) QFile::remove(path(name));
+    QVERIFY(QFile::copy(TABVOX_SAMPLE, path("a.ct")) && QFile::copy(TABVOX_SAMPLE, path("b.ct")));
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    choose("1", "12");
+    panel().filename_load->setText(path("a.ct"));
+    panel().filename_save->setFocus();
+    QTest::keyClicks(panel().filename_save, path("mine.ct"));
+    panel().filename_load->setFocus();
+    panel().filename_load->selectAll();
+    QTest::keyClicks(panel().filename_load, path("b.ct"));
+    QCOMPARE(panel().filename_save->text(), path("mine.ct"));  // still typing
+    QTest::keyClick(panel().filename_load, Qt::Key_Return);
+    QCOMPARE(panel().filename_save->text(), QString());
+    QVERIFY(QFile::exists(path("b_converted.ct")));
+    QVERIFY(!QFile::exists(path("mine.ct")));
+  }
+
   void info_box_explains_the_checked_style() {
     choose("1", "1");
-    const QStringList static_lines = {"Emulator static Addresses"};
+    const QStringList static_lines = {"Emulator static Addresses",
+                                      "Each entry gets one fixed address in the emulator's memory"};
     const QStringList relative_lines = {"Addresses are actual", "Console Memory Offsets"};
     QTest::mouseClick(panel().radio_static, Qt::LeftButton);
     QCOMPARE(lines_of(panel().info), static_lines);

@@ -30,7 +30,7 @@ class Profiles_test : public Window_fixture {
 
   void trigger(const QString& item) {
     for (QAction* action : window->findChildren<QAction*>()) {
-      if (action->text() == item) return action->trigger();
+      if (action->text().remove(u'&') == item) return action->trigger();
     }
     QFAIL(qPrintable("no menu item " + item));
   }
@@ -75,7 +75,10 @@ class Profiles_test : public Window_fixture {
 
   void editing_writes_a_commented_file_once_and_opens_it() {
     QList<QUrl> opened;
-    set_desktop_opener([&opened](const QUrl& url) { opened << url; });
+    set_desktop_opener([&opened](const QUrl& url) {
+      opened << url;
+      return true;
+    });
     trigger(QStringLiteral("Edit Profiles File…"));
     const QByteArray written = read_file(profiles_file());
     QVERIFY(written.contains("# key = 'epsxe205'"));
@@ -89,6 +92,17 @@ class Profiles_test : public Window_fixture {
     QCOMPARE(read_file(profiles_file()), user_profile("duck-ram", "0.1"));
     QCOMPARE(opened, QList<QUrl>(2, QUrl::fromLocalFile(profiles_file())));
     QVERIFY(message_boxes().isEmpty());
+  }
+
+  // A desktop with no editor for the file: the box says so and shows where the file is.
+  void a_file_nothing_opens_is_told_with_its_path() {
+    set_desktop_opener([](const QUrl&) { return false; });
+    trigger(QStringLiteral("Edit Profiles File…"));
+    set_desktop_opener({});
+    QVERIFY(QFile::exists(profiles_file()));
+    QCOMPARE(only_message(), QStringLiteral("The profiles file could not be opened: no editor took it.\nOpen it "
+                                            "yourself:\n") +
+                                 QDir::toNativeSeparators(profiles_file()));
   }
 
   // The table is told anew against the new profiles, even after a conversion rewrote the

@@ -84,8 +84,10 @@ class Settings_test : public Window_fixture {
     QTest::addColumn<QString>("restored_source");
     QTest::addColumn<QString>("restored_target");
     QTest::newRow("no such source") << "99" << "12" << "" << "" << "";
-    QTest::newRow("no such target") << "1" << "99" << "" << "1" << "";
-    QTest::newRow("target of another console") << "1" << "18" << "" << "1" << "";
+    // A PlayStation source without its target gets today's Duckstation, as with none remembered.
+    QTest::newRow("no such target") << "1" << "99" << "" << "1" << "19";
+    QTest::newRow("target of another console") << "1" << "18" << "" << "1" << "19";
+    QTest::newRow("no target, Nintendo DS") << "17" << "" << "" << "17" << "";
     QTest::newRow("text that is no profile") << "ePSXe" << "" << "" << "" << "";
     QTest::newRow("unknown style") << "1" << "2" << "sideways" << "1" << "2";
   }

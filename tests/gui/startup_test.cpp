@@ -126,8 +126,6 @@ class Startup_test : public Window_fixture {
     QTest::newRow("--help") << QStringList{"--help"} << "none-such" << 0 << "Usage: ";
     QTest::newRow("-h") << QStringList{"-h"} << "none-such" << 0 << "Usage: ";
     QTest::newRow("an unknown option") << QStringList{"--frob"} << "offscreen" << 1 << "Unknown option 'frob'.";
-    QTest::newRow("two tables") << QStringList{"a.ct", "b.ct"} << "offscreen" << 1
-                                << "tabvox: opens one table at a time, and 2 were given";
   }
   void help_and_version_print_without_a_window() {
     QFETCH(QStringList, arguments);
@@ -146,38 +144,46 @@ class Startup_test : public Window_fixture {
     const QString printed = QString::fromLocal8Bit(status == 0 ? program.readAllStandardOutput()
                                                                : program.readAllStandardError());
     QVERIFY2(printed.contains(output), qPrintable(printed));
-    if (arguments.front() == "--help") QVERIFY2(printed.contains("[FILE]"), qPrintable(printed));
+    if (arguments.front() == "--help") QVERIFY2(printed.contains("[FILE...]"), qPrintable(printed));
   }
 
-  // `tabvox FILE`: a path from the command line, relative to where the program was started.
-  void a_table_named_at_start_is_chosen_data() {
-    QTest::addColumn<QString>("named");
-    QTest::addColumn<QString>("chosen");  // under the scratch folder
+  // `tabvox FILE...`: paths from the command line, relative to where the program was started.
+  void tables_named_at_start_are_chosen_data() {
+    QTest::addColumn<QStringList>("named");
+    QTest::addColumn<QStringList>("chosen");  // what the input box names, under the scratch folder
     QTest::addColumn<QString>("detection");
-    QTest::addColumn<QString>("status");
     const QString fits = QStringLiteral("Looks made for ePSXe 2.0.5 (4 of 4 entries)");
-    QTest::newRow("whole path") << "<scratch>/sample.ct" << "sample.ct" << fits << "";
-    QTest::newRow("relative path") << "sample.ct" << "sample.ct" << fits << "";
-    QTest::newRow("relative path through folders") << "sub/../sample.ct" << "sample.ct" << fits << "";
-    QTest::newRow("no such file") << "missing.ct" << "missing.ct" << "" << "missing.ct was not found.";
+    const QStringList sample{"sample.ct"};
+    QTest::newRow("whole path") << QStringList{"<scratch>/sample.ct"} << sample << fits;
+    QTest::newRow("relative path") << sample << sample << fits;
+    QTest::newRow("relative path through folders") << QStringList{"sub/../sample.ct"} << sample << fits;
+    QTest::newRow("no such file") << QStringList{"missing.ct"} << QStringList{"missing.ct"}
+                                  << "Could not read missing.ct: No such file or directory";
+    QTest::newRow("two tables") << QStringList{"sample.ct", "sub/copy.ct"} << QStringList{"sample.ct", "sub/copy.ct"}
+                                << "2 tables, all looking made for ePSXe 2.0.5";
   }
-  void a_table_named_at_start_is_chosen() {
-    QFETCH(QString, named);
-    QFETCH(QString, chosen);
+  void tables_named_at_start_are_chosen() {
+    QFETCH(QStringList, named);
+    QFETCH(QStringList, chosen);
     QFETCH(QString, detection);
-    QFETCH(QString, status);
     QFile::remove(path("sample.ct"));
     QVERIFY(QFile::copy(TABVOX_SAMPLE, path("sample.ct")));
     QDir(scratch.path()).mkdir("sub");
+    QFile::remove(path("sub/copy.ct"));
+    QVERIFY(QFile::copy(TABVOX_SAMPLE, path("sub/copy.ct")));
     const QString kept = QDir::currentPath();
     QDir::setCurrent(scratch.path());
-    const QString table = Command_line().table_to_open({"tabvox", QString(named).replace("<scratch>", scratch.path())});
+    QStringList arguments{"tabvox"};
+    for (const QString& table : named) arguments << QString(table).replace("<scratch>", scratch.path());
+    const QStringList tables = Command_line().tables_to_open(arguments);
     QDir::setCurrent(kept);
-    window = start_main_window(table);
-    QCOMPARE(panel().filename_load->text(), path(chosen));
+    window = start_main_window(tables);
+    QStringList whole;
+    for (const QString& name : chosen) whole << (chosen.size() > 1 ? '"' + path(name) + '"' : path(name));
+    QCOMPARE(panel().filename_load->text(), whole.join(' '));
     QCOMPARE(panel().detection->text(), detection);
-    QCOMPARE(panel().combobox_from->currentText(), detection.isEmpty() ? QString() : QStringLiteral("ePSXe 2.0.5"));
-    QCOMPARE(panel().status->text(), status);
+    QCOMPARE(panel().combobox_from->currentText(), detection.startsWith("Could") ? QString() : QStringLiteral("ePSXe 2.0.5"));
+    QCOMPARE(panel().status->text(), QString());
   }
 };
 

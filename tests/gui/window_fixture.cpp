@@ -65,7 +65,7 @@ void Prompt_answerer::answer() {
   buttons << captions;
   QAbstractButton* chosen = box->escapeButton();
   for (QAbstractButton* button : box->buttons()) {
-    if (!caption.isEmpty() && button->text() == caption) chosen = button;
+    if (!caption.isEmpty() && button->text().remove(u'&') == caption) chosen = button;
   }
   if (chosen != nullptr) {
     chosen->click();

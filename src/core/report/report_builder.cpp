@@ -88,9 +88,9 @@ std::size_t Report_builder::take_current() {
 
 void Report_builder::warn_about(std::size_t trace, Warning_kind kind, std::string message, std::string cause) {
   const Entry_place place = place_of(*notes.traces[trace].entry);
-  Warning warning{kind, place.line, std::move(message), place.record};
+  Warning& warning = entry_warnings.emplace_back(trace, Warning{kind, place.line, std::move(message), place.record}).second;
   warning.cause = std::move(cause);
-  entry_warnings.emplace_back(trace, std::move(warning));
+  warning.entry = trace;
 }
 
 void Report_builder::converted(const Entry_outcome& outcome) {

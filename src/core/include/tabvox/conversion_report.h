@@ -119,6 +119,9 @@ struct Warning {
   // "<n> entries" ("lie outside the console's memory (0 to 1FFFFF)"); empty when the message
   // itself is the same for each entry. Warnings are grouped by kind and cause (warning_groups.h).
   std::string cause;
+  // The entry's index in Report::entries, which tells it apart from others on its line (a table
+  // written on one line); none for what concerns the whole table.
+  std::optional<std::size_t> entry;
 };
 
 struct Report {
