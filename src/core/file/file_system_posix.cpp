@@ -112,6 +112,10 @@ std::string write_error_text(int error) {
   return system_error_text(error);
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser's C library declares extended attributes but has none; the page saves no file.
+void take_over_extended_attributes(int, const fs::path&) {}
+#else
 // Extended attributes that are never carried over: file capabilities would give the new file
 // powers as setuid does, which is dropped too.
 bool carried_over(std::string_view attribute) { return attribute != "security.capability"; }
@@ -134,6 +138,7 @@ void take_over_extended_attributes(int descriptor, const fs::path& replaced) {
     if (read >= 0) ::fsetxattr(descriptor, name, value.data(), static_cast<std::size_t>(read), 0);
   }
 }
+#endif
 
 // Gives the new file the mode of the file it replaces, without setuid and setgid, its owner
 // and group as far as this process may (root: both; others: a group they belong to), and its
